@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "base/numeric.h"
+#include "base/random.h"
+#include "base/sine_table.h"
+#include "base/strings.h"
+#include "base/version.h"
+
+namespace lumio {
+namespace {
+
+TEST(SineTable, MatchesFormulaExceptTheOneStoredEntry) {
+    for (int i = 0; i < kSineTableSize; ++i) {
+        const double exact = 16382.0 * std::sin(2.0 * std::numbers::pi * (i + 1) / 2048.0);
+        if (i == 1967) {
+            EXPECT_EQ(SineTable[i], -3980);
+            EXPECT_NEAR(exact, -3980.50, 0.01);
+        } else {
+            EXPECT_EQ(SineTable[i], std::lround(exact)) << "entry " << i;
+        }
+    }
+    EXPECT_EQ(SineTable[511], 16382);  // quarter turn
+    EXPECT_EQ(SineTable[2047], 0);     // full turn
+}
+
+TEST(Random, SeedOneGivesTheKnownSequence) {
+    seedRandom(1);
+    const int32_t expected[] = {41, 18467, 6334, 26500, 19169};
+    for (int32_t e : expected) EXPECT_EQ(rand(), e);
+}
+
+TEST(Random, ReseedingRepeatsAndRangeHolds) {
+    seedRandom(12345);
+    int32_t first[64];
+    for (auto& v : first) v = rand();
+    seedRandom(12345);
+    for (int32_t v : first) {
+        EXPECT_EQ(rand(), v);
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, kRandMax);
+    }
+    EXPECT_EQ(randomBelow(0), 0);
+    EXPECT_EQ(randomBelow(-5), 0);
+    for (int i = 0; i < 100; ++i) EXPECT_LT(randomBelow(7), 7);
+}
+
+TEST(Numeric, TruncationAndDivisionConventions) {
+    struct Case { double in; int32_t out; };
+    for (Case c : {Case{2.9, 2}, {-2.9, -2}, {0.5, 0}, {-0.5, 0}, {1e12, INT32_MIN}, {NAN, INT32_MIN}})
+        EXPECT_EQ(ftol(c.in), c.out) << c.in;
+    EXPECT_EQ(idiv(-7, 2), -3);
+    EXPECT_EQ(imod(-7, 2), -1);
+    EXPECT_EQ(imod(7, -2), 1);
+    EXPECT_EQ(idiv(5, 0), 0);
+    EXPECT_EQ(idiv(INT32_MIN, -1), INT32_MIN);
+    EXPECT_EQ(MulDiv(12, 96, 72), 16);
+    EXPECT_EQ(MulDiv(10, 96, 72), 13);   // 13.33
+    EXPECT_EQ(MulDiv(-3, 1, 2), -2);     // half away from zero
+    EXPECT_EQ(MulDiv(1, 1, 0), -1);
+}
+
+TEST(Strings, BoundedCopyTruncatesAndTerminates) {
+    std::array<char, 4> f{};
+    copyBounded(f, "abcdef");
+    EXPECT_EQ(fieldText(f), "abc");
+    copyBounded(f, "");
+    EXPECT_EQ(fieldText(f), "");
+    std::array<char, 3> full{'x', 'y', 'z'};  // no terminator: text stops at the end
+    EXPECT_EQ(fieldText(full), "xyz");
+    EXPECT_TRUE(equalsNoCase("Screen Saver.Lumio", "SCREEN SAVER.lumio"));
+    EXPECT_FALSE(equalsNoCase("Bezier", "Bezier1"));
+}
+
+TEST(Version, DerivedFromTheBuildDate) {
+    EXPECT_EQ(formatVersion(productVersion()), "2000.1101");
+    struct Case { const char* date; int32_t major, minor; };
+    for (Case c : {Case{"Dec 25 1999", 1999, 1225}, {"Jan  9 2001", 2001, 109}, {"Foo  1 2000", 0, 0}, {"Nov 1 2000", 0, 0}}) {
+        ProductVersion v = versionFromBuildDate(c.date);
+        EXPECT_EQ(v.major, c.major) << c.date;
+        EXPECT_EQ(v.minor, c.minor) << c.date;
+    }
+}
+
+} // namespace
+} // namespace lumio

@@ -1,0 +1,71 @@
+# Shared set-up for the Wine tests: a private Xvfb and a private copy of the
+# template prefix per test, torn down on exit. Only what we started is killed.
+set -euo pipefail
+
+: "${LUMIO_WIN_BIN:?LUMIO_WIN_BIN must name the Windows build folder}"
+: "${LUMIO_WINE_WORK:?LUMIO_WINE_WORK must name a work folder}"
+
+export WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+WINE_TEMPLATE="$LUMIO_WINE_WORK/prefix-template"
+
+XVFB_PID=""
+TEST_DIR=""
+
+# start_xvfb [WxHxD]: Xvfb picks a free display itself (-displayfd), so parallel
+# tests never race for a number.
+start_xvfb() {
+    local geometry="${1:-1920x1080x24}" fdfile
+    fdfile="$(mktemp "${TEST_DIR:-/tmp}/xvfb-fd.XXXXXX")"
+    Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 1 100); do
+        [ -s "$fdfile" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || { echo "Xvfb did not start" >&2; return 1; }
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$fdfile" | tr -d '[:space:]')"
+    for i in $(seq 1 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "Xvfb on $DISPLAY does not answer" >&2
+    return 1
+}
+
+wine_teardown() {
+    if [ -n "${WINEPREFIX:-}" ] && [ -d "${WINEPREFIX:-}" ]; then
+        wineserver -k >/dev/null 2>&1 || true
+    fi
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
+    if [ -n "$TEST_DIR" ] && [ "${LUMIO_KEEP_WINE_DIRS:-0}" != 1 ]; then
+        rm -rf "$TEST_DIR"
+    fi
+}
+
+# wine_begin NAME [WxHxD]: a fresh folder, display and prefix for this test.
+wine_begin() {
+    local name="$1" geometry="${2:-1920x1080x24}"
+    mkdir -p "$LUMIO_WINE_WORK"
+    TEST_DIR="$(mktemp -d "$LUMIO_WINE_WORK/$name.XXXXXX")"
+    trap wine_teardown EXIT
+    [ -f "$WINE_TEMPLATE/.lumio-ready" ] || { echo "template prefix missing" >&2; exit 1; }
+    cp -a "$WINE_TEMPLATE" "$TEST_DIR/prefix"
+    export WINEPREFIX="$TEST_DIR/prefix"
+    start_xvfb "$geometry"
+}
+
+# run_win SECONDS PROGRAM ARGS...: runs a Windows program, answers its exit code.
+run_win() {
+    local secs="$1"; shift
+    local rc=0
+    timeout --kill-after=5 "$secs" wine "$@" || rc=$?
+    echo "$rc"
+}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect_eq() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; echo "ok: $3"; }

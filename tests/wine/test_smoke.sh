@@ -1,0 +1,25 @@
+# Both Windows programs are real PE32+ GUI programs that start and end by themselves.
+source "$(dirname "$0")/lib.sh"
+
+pe_kind() {  # prints "<machine> <optional-header magic>" of a PE file
+    python3 - "$1" <<'PY'
+import struct, sys
+d = open(sys.argv[1], "rb").read()
+off = struct.unpack_from("<I", d, 0x3c)[0]
+assert d[off:off + 4] == b"PE\0\0", "no PE signature"
+machine = struct.unpack_from("<H", d, off + 4)[0]
+magic = struct.unpack_from("<H", d, off + 24)[0]
+subsystem = struct.unpack_from("<H", d, off + 24 + 68)[0]
+print(f"{machine:#06x} {magic:#05x} {subsystem}")
+PY
+}
+
+for exe in LUMIO.SCR UnInstall.EXE; do
+    [ -f "$LUMIO_WIN_BIN/$exe" ] || fail "$exe not built"
+    # x86-64, PE32+, Windows GUI subsystem
+    expect_eq "$(pe_kind "$LUMIO_WIN_BIN/$exe")" "0x8664 0x20b 2" "$exe is a PE32+ GUI program"
+done
+
+wine_begin smoke
+expect_eq "$(run_win 60 "$LUMIO_WIN_BIN/LUMIO.SCR" /s)" 0 "LUMIO.SCR /s ends with 0"
+expect_eq "$(run_win 60 "$LUMIO_WIN_BIN/UnInstall.EXE")" 0 "UnInstall.EXE ends with 0"
