@@ -23,3 +23,5 @@ done
 wine_begin smoke
 expect_eq "$(run_win 60 "$LUMIO_WIN_BIN/LUMIO.SCR" /s)" 0 "LUMIO.SCR /s ends with 0"
 expect_eq "$(run_win 60 "$LUMIO_WIN_BIN/UnInstall.EXE")" 0 "UnInstall.EXE ends with 0"
+out="$(timeout 60 wine "$LUMIO_WIN_BIN/winprogs/hello_console.exe" | tr -d '\r')"
+expect_eq "$out" "lumio 2000.1101" "console test programs run under Wine"
