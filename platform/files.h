@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumio {
+
+// The separator of this system's paths. Stored formats write '\'; on Linux
+// the folders themselves are ordinary '/' paths.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// Portable path helpers (platform/files.cpp).
+bool isPathSeparator(char c);                                  // '/' or '\' on Windows, '/' on Linux
+std::string joinPath(std::string_view folder, std::string_view name); // one separator between
+std::string_view stripTrailingSeparator(std::string_view folder);     // removes one trailing separator
+std::string_view fileNameOf(std::string_view path);                  // after the last separator
+std::string_view folderOf(std::string_view path);                    // before the last separator
+std::string_view baseNameOf(std::string_view path);                  // file name without its extension
+// Case-insensitive comparison of whole paths, as Windows compares them.
+bool samePathNoCase(std::string_view a, std::string_view b);
+// '*' and '?' wildcards, case-insensitive as on Windows ("*.LUM" matches "a.lum").
+bool wildcardMatch(std::string_view pattern, std::string_view name);
+
+// File-system operations (platform/posix, platform/win32).
+bool fileExists(const std::string& path);   // an existing file that is not a folder
+bool folderExists(const std::string& path);
+bool createFolders(const std::string& path); // with every missing parent; true when it exists after
+bool deleteFile(const std::string& path);    // true when the file is gone after
+bool copyFile(const std::string& from, const std::string& to); // overwrites; atomic at the target
+// Names (not paths) of the files in a folder matching a wildcard pattern, in
+// the order the file system lists them.
+std::vector<std::string> findFiles(const std::string& folder, std::string_view pattern);
+// Whole file, or nothing when it cannot be read or is larger than maxBytes.
+std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes = 64u << 20);
+// Writes a temporary file in the same folder, flushes it to disk and renames it
+// over the target, so the target is either the old file or the whole new one.
+bool writeFileAtomic(const std::string& path, std::string_view bytes);
+
+// Default folders of this system, used when the settings name none: displays,
+// plug-ins, the program's own folder and screen captures.
+std::string defaultSettingsFolder();
+std::string defaultPlugInFolder();
+std::string defaultProgramFolder();
+std::string defaultCaptureFolder();
+
+} // namespace lumio

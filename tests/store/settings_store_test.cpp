@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "platform/memory_settings_store.h"
+#include "platform/posix/reg_file.h"
+#include "platform/posix/reg_file_store.h"
+#include "tests/store/temp_folder.h"
+
+namespace lumio {
+namespace {
+
+constexpr RegRoot HKCU = RegRoot::CurrentUser;
+const char* kSaver = "Control Panel\\Screen Saver.Lumio";
+
+TEST(MemoryStore, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
+    MemorySettingsStore s;
+    ASSERT_EQ(s.createKey(HKCU, "Control Panel\\Screen Saver.Lumio\\Saved"), kRegOk);
+    EXPECT_TRUE(s.keyExists(HKCU, "CONTROL PANEL\\screen saver.lumio"));
+    EXPECT_FALSE(s.keyExists(RegRoot::LocalMachine, kSaver));
+    ASSERT_EQ(s.writeString(HKCU, kSaver, "Active", "x"), kRegOk);
+    ASSERT_EQ(s.writeString(HKCU, kSaver, "ACTIVE", "y"), kRegOk);
+    EXPECT_EQ(s.valueNames(HKCU, kSaver), std::vector<std::string>{"Active"});
+    EXPECT_EQ(s.readString(HKCU, kSaver, "active"), "y");
+    EXPECT_EQ(s.subkeyNames(HKCU, "control panel"), std::vector<std::string>{"Screen Saver.Lumio"});
+    // A value needs an existing key, as with an opened registry key.
+    EXPECT_EQ(s.writeString(HKCU, "No\\Such", "v", "x"), kRegNotFound);
+}
+
+TEST(MemoryStore, FourByteValuesReadAsIntegersWhateverTheirType) {
+    MemorySettingsStore s;
+    s.createKey(HKCU, kSaver);
+    s.writeInt32(HKCU, kSaver, "Priority", kRegBinary, 64);
+    s.writeInt32(HKCU, kSaver, "Speed", kRegDword, -5);
+    const uint8_t three[3] = {1, 2, 3};
+    s.setValue(HKCU, kSaver, "Short", kRegBinary, three);
+    EXPECT_EQ(s.readInt32(HKCU, kSaver, "Priority"), 64);
+    EXPECT_EQ(s.readInt32(HKCU, kSaver, "Speed"), -5);
+    EXPECT_EQ(s.readInt32(HKCU, kSaver, "Short"), std::nullopt);
+    EXPECT_EQ(s.readInt32(HKCU, kSaver, "Missing"), std::nullopt);
+}
+
+TEST(MemoryStore, DeleteKeyTreeGoesDepthFirstAndRefusesTheRoot) {
+    MemorySettingsStore s;
+    s.createKey(HKCU, "A\\B\\C");
+    s.createKey(HKCU, "A\\D");
+    s.writeString(HKCU, "A\\B\\C", "v", "1");
+    EXPECT_EQ(s.deleteKey(HKCU, "A"), kRegAccessDenied); // has subkeys
+    EXPECT_EQ(s.DeleteKeyTree(HKCU, ""), kRegBadKey);
+    EXPECT_EQ(s.DeleteKeyTree(HKCU, "\\"), kRegBadKey);
+    EXPECT_EQ(s.DeleteKeyTree(HKCU, "A"), kRegOk);
+    EXPECT_FALSE(s.keyExists(HKCU, "A"));
+    EXPECT_EQ(s.DeleteKeyTree(HKCU, "A"), kRegNotFound);
+}
+
+TEST(RegFile, WritesWhatItReadsAndWhatRegeditExpects) {
+    MemorySettingsStore s;
+    s.createKey(HKCU, "Control Panel\\Screen Saver.Lumio\\Saved\\[R] Saved \"Sound\"");
+    s.writeString(HKCU, kSaver, "LumioSav", "C:\\Lumio\\Saved");
+    s.writeInt32(HKCU, kSaver, "Speed", kRegDword, 6);
+    s.writeInt32(HKCU, kSaver, "Priority", kRegBinary, 64);
+    std::vector<uint8_t> custom(708);
+    for (std::size_t i = 0; i < custom.size(); ++i) custom[i] = uint8_t(i * 7);
+    s.setValue(HKCU, kSaver, "Custom", kRegBinary, custom);
+    const uint8_t twoLines[] = {'a', '\n', 'b', 0};
+    s.setValue(HKCU, kSaver, "Lines", kRegSz, twoLines);
+    s.createKey(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon");
+    s.writeString(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon",
+                  "ScreenSaverGracePeriod", "6");
+
+    const std::string text = formatRegFile(s);
+    EXPECT_EQ(text.rfind("REGEDIT4\r\n", 0), 0u);
+    EXPECT_NE(text.find("\"LumioSav\"=\"C:\\\\Lumio\\\\Saved\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Speed\"=dword:00000006\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Priority\"=hex:40,00,00,00\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\"Lines\"=hex(1):61,0a,62,00\r\n"), std::string::npos);
+    for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        EXPECT_LE(end - start, 80u) << "regedit wraps long lines";
+
+    MemorySettingsStore back;
+    std::vector<std::string> warnings;
+    parseRegFile(text, back, warnings);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(formatRegFile(back), text);
+    RegValue v;
+    ASSERT_EQ(back.getValue(HKCU, kSaver, "Custom", v), kRegOk);
+    EXPECT_EQ(v.data, custom);
+    EXPECT_TRUE(back.keyExists(HKCU, "Control Panel\\Screen Saver.Lumio\\Saved\\[R] Saved \"Sound\""));
+}
+
+TEST(RegFile, GarbageLinesAreSkippedWithAWarning) {
+    const std::string text =
+        "REGEDIT4\n"
+        "\"orphan\"=\"no key yet\"\n"
+        "[HKEY_CURRENT_USER\\Control Panel\\Screen Saver.Lumio]\n"
+        "\"Good\"=dword:00000010\n"
+        "this is not a value\n"
+        "\"Bad dword\"=dword:xyz\n"
+        "\"Unterminated=\"x\n"
+        "\"Bad hex\"=hex:4g,00\n"
+        "\"Wrapped\"=hex:01,02,\\\n"
+        "  03,04\n"
+        "[HKEY_NOWHERE\\X]\n"
+        "\"Lost\"=\"x\"\n"
+        "[HKEY_CURRENT_USER\\Broken\n"
+        "; a comment\n"
+        "\"Gone\"=\"x\"\n"
+        "[HKEY_CURRENT_USER\\Control Panel\\Screen Saver.Lumio]\n"
+        "\"Good\"=-\n"
+        "\"Kept\"=\"a\\\"b\"\n";
+    MemorySettingsStore s;
+    std::vector<std::string> warnings;
+    parseRegFile(text, s, warnings);
+    EXPECT_EQ(warnings.size(), 9u);
+    EXPECT_EQ(s.readInt32(HKCU, kSaver, "Good"), std::nullopt) << "deleted by \"Good\"=-";
+    EXPECT_EQ(s.readString(HKCU, kSaver, "Kept"), "a\"b");
+    RegValue v;
+    ASSERT_EQ(s.getValue(HKCU, kSaver, "Wrapped", v), kRegOk);
+    EXPECT_EQ(v.data, (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(s.valueNames(HKCU, kSaver).size(), 2u);
+}
+
+TEST(RegFile, LoadsAVersion5ExportInUtf16) {
+    const std::u16string text =
+        u"Windows Registry Editor Version 5.00\r\n\r\n"
+        u"[HKEY_CURRENT_USER\\Control Panel\\Screen Saver.Lumio]\r\n"
+        u"\"Active\"=\"Caf\u00e9\"\r\n"
+        u"\"Expand\"=hex(2):25,00,41,00,00,00\r\n"
+        u"\"HomingRate\"=hex:0a,00,00,00\r\n"
+        u"\r\n[-HKEY_CURRENT_USER\\Control Panel\\Screen Saver.Lumio\\Saved]\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes += char(c & 0xFF);
+        bytes += char(c >> 8);
+    }
+    MemorySettingsStore s;
+    s.createKey(HKCU, "Control Panel\\Screen Saver.Lumio\\Saved\\Old");
+    std::vector<std::string> warnings;
+    parseRegFile(bytes, s, warnings);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(s.readString(HKCU, kSaver, "Active"), "Caf\xC3\xA9");
+    EXPECT_EQ(s.readString(HKCU, kSaver, "Expand"), "%A");
+    EXPECT_EQ(s.readInt32(HKCU, kSaver, "HomingRate"), 10);
+    EXPECT_FALSE(s.keyExists(HKCU, "Control Panel\\Screen Saver.Lumio\\Saved"));
+}
+
+TEST(RegFileStore, ChangesReachTheFileAtOnceAndOtherInstancesSeeThem) {
+    TempFolder tmp;
+    const std::string path = tmp.path("conf/lumio/settings.reg");
+    RegFileStore a(path), b(path);
+    EXPECT_FALSE(a.keyExists(HKCU, kSaver));
+    ASSERT_EQ(a.createKey(HKCU, kSaver), kRegOk);
+    ASSERT_EQ(a.writeString(HKCU, kSaver, "Active", "one"), kRegOk);
+    EXPECT_EQ(b.readString(HKCU, kSaver, "Active"), "one");
+    ASSERT_EQ(b.writeInt32(HKCU, kSaver, "Speed", kRegDword, 3), kRegOk);
+    EXPECT_EQ(a.readInt32(HKCU, kSaver, "Speed"), 3);
+    EXPECT_EQ(a.readString(HKCU, kSaver, "Active"), "one") << "b's write kept a's value";
+    // No temporary file is left beside the settings.
+    for (auto& e : std::filesystem::directory_iterator(tmp.path("conf/lumio")))
+        EXPECT_TRUE(e.path().filename() == "settings.reg" || e.path().filename() == "settings.reg.lock")
+            << e.path();
+}
+
+TEST(RegFileStore, ADamagedFileIsReadAsFarAsItIsSoundAndKept) {
+    TempFolder tmp;
+    const std::string path = tmp.path("settings.reg");
+    const std::string damaged = "REGEDIT4\n[HKEY_CURRENT_USER\\Control Panel\\Screen Saver.Lumio]\n"
+                                "\"Active\"=\"Mine\"\n\x01\x02garbage\xFF\n\"Speed\"=dword:0000";
+    ASSERT_TRUE(writeFileAtomic(path, damaged));
+    RegFileStore s(path);
+    EXPECT_EQ(s.readString(HKCU, kSaver, "Active"), "Mine");
+    EXPECT_EQ(s.readInt32(HKCU, kSaver, "Speed"), 0);
+    ASSERT_EQ(s.writeString(HKCU, kSaver, "Active", "New"), kRegOk);
+    EXPECT_EQ(readFile(path + ".bad"), damaged);
+}
+
+TEST(RegFileStore, DefaultPathFollowsXdgConfigHome) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", "/x/conf", 1);
+    EXPECT_EQ(defaultSettingsFilePath(), "/x/conf/lumio/settings.reg");
+    setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+    setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/h", 1);
+    EXPECT_EQ(defaultSettingsFilePath(), std::string(std::getenv("HOME")) + "/.config/lumio/settings.reg");
+    if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+}
+
+} // namespace
+} // namespace lumio
