@@ -1,0 +1,144 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "base/strings.h"
+#include "framework/controls.h"
+
+namespace lumio {
+namespace gfx {
+class Painter;
+}
+struct PaletteEngine;
+
+// ---------------------------------------------------------------------------
+// Module kinds. The kind number indexes kKindNames, which also names the
+// registry sub-keys and settings-file sections; the two names after the kinds
+// are the value names of a module's imagePath and pluginPath.
+// ---------------------------------------------------------------------------
+inline constexpr int kKindBezier = 0, kKindCyclic = 1, kKindPattern = 2, kKindPlasma = 3, kKindPolygon = 4,
+                     kKindSphere = 5, kKindStain = 6, kKindStar = 7, kKindVortex = 8, kKindRay = 9,
+                     kKindWhip = 10, kKindFlow = 11, kKindLine = 12, kKindSquiggle = 13, kKindWave = 14,
+                     kKindWander = 15, kKindCube = 16, kKindWipe = 17, kKindEffect = 18, kKindBitmap = 19,
+                     kKindPlugIn = 20, kKindSequencer = 21, kKindRandom = 22;
+inline constexpr int kKindCount = 23;
+
+inline constexpr std::array<std::string_view, kKindCount + 2> kKindNames = {
+    "Bezier", "Cyclic", "Pattern", "Plasma", "Polygon", "Sphere", "Stain", "Star",
+    "Vortex", "Ray", "Whip", "Flow", "Line", "Squiggle", "Wave", "Wander",
+    "Cube", "Wipe", "Effect", "Bitmap", "PlugIn", "Sequencer", "Random",
+    "Path", "PluginPath"};
+inline constexpr int kPathNameIndex = kKindCount;           // "Path"
+inline constexpr int kPluginPathNameIndex = kKindCount + 1; // "PluginPath"
+
+// The kind number of a kind name (case-insensitive, as the settings compare); -1 if none.
+int kindFromName(std::string_view name);
+
+// The value `draw` answers when the draw window refuses the frame.
+inline constexpr int32_t kDrawWindowClosed = 42;
+
+// A module's private record: each kind derives its own; `allocate` creates it,
+// `free` (or freeModuleState) releases it.
+struct ModuleState {
+    virtual ~ModuleState() = default;
+};
+
+// The operations of a kind. Each answers a status: non-zero success, 0 failure;
+// `draw` answers 0, or 42 when the draw window is closed. Answers other than
+// draw's 42 are ignored by the callers.
+using ModuleOperation = int32_t (*)(ModuleContext&);
+struct ModuleOperations {
+    ModuleOperation defineControls = nullptr; // call defineControl for every control; nothing else
+    ModuleOperation draw = nullptr;           // one step into the frame
+    ModuleOperation allocate = nullptr;       // create `state` zero-filled
+    ModuleOperation start = nullptr;          // randomise + modulate controls, initialise state
+    ModuleOperation free = nullptr;           // release `state`
+    ModuleOperation about = nullptr;          // plug-ins only
+};
+
+// One module instance.
+struct ModuleContext {
+    int32_t width = 0, height = 0;        // frame size when created (0 in the configuration program)
+    gfx::Painter* dc = nullptr;           // the frame's drawing layer; none in the configuration program
+    PaletteEngine* palette = nullptr;     // the run's palette record
+    ModuleLists* moduleLists = nullptr;   // the lists this module belongs to
+    std::array<char, kPathSize> imagePath{};  // Bitmap file or mask, stored as "Path"
+    std::array<char, kPathSize> pluginPath{}; // plug-in library, stored as "PluginPath"
+    // The loaded plug-in library (kind PlugIn only); whoever loads it gives it
+    // a deleter that unloads it, so dropping the handle unloads the library.
+    std::shared_ptr<void> pluginLibrary;
+    ControlTable controls{};
+    ModuleOperations ops{};
+    std::unique_ptr<ModuleState> state;   // between allocate and free
+    std::unique_ptr<ModuleContext> next;  // the next module of the same kind
+    std::array<char, kNameSize> name{};   // "Bezier", "Bezier1", ...
+    int32_t kind = 0;
+    int32_t instance = 0;
+
+    ModuleContext() = default;
+    ModuleContext(const ModuleContext&) = delete;
+    ModuleContext& operator=(const ModuleContext&) = delete;
+    ~ModuleContext(); // unlinks the chain iteratively: no deep recursion on long lists
+
+    std::string_view nameText() const { return fieldText(name); }
+    ControlSlot& control(int slot) { return controls[static_cast<std::size_t>(slot)]; }
+    const ControlSlot& control(int slot) const { return controls[static_cast<std::size_t>(slot)]; }
+};
+
+// What the factory hands every new module: the frame and the palette record
+// of the run (all empty in the configuration program).
+struct ModuleEnvironment {
+    gfx::Painter* dc = nullptr;
+    int32_t width = 0, height = 0;
+    PaletteEngine* palette = nullptr;
+};
+
+// The 23 kind lists of a display with their in-use flags. A display draws
+// kind by kind (0 first) and within a kind in list order.
+struct ModuleLists {
+    std::array<std::unique_ptr<ModuleContext>, kKindCount> heads{};
+    std::array<int32_t, kKindCount> inUse{};
+    ModuleEnvironment environment;
+
+    ModuleLists() = default;
+    ModuleLists(const ModuleLists&) = delete;
+    ModuleLists& operator=(const ModuleLists&) = delete;
+
+    ModuleContext* first(int kind) const {
+        return kind >= 0 && kind < kKindCount ? heads[static_cast<std::size_t>(kind)].get() : nullptr;
+    }
+    int count(int kind) const;
+    // Visits every module of every kind, in drawing order.
+    template <typename F>
+    void forEach(F&& f) const {
+        for (int k = 0; k < kKindCount; ++k)
+            for (ModuleContext* m = first(k); m; m = m->next.get()) f(*m);
+    }
+};
+
+// The factory: a zero-filled context with frame, palette, name and (for every
+// kind but PlugIn and Sequencer) the kind's operations installed and its
+// controls defined. Answers none for a kind outside 0..22.
+std::unique_ptr<ModuleContext> createModule(ModuleLists& lists, int32_t kind, int32_t instance);
+// Creates a module with the next instance number of its kind (one above the
+// list's last module, 0 for an empty list), appends it and sets the kind in use.
+ModuleContext* addModule(ModuleLists& lists, int32_t kind);
+// Drops the module of that name (no operation is called), then renumbers every
+// list 0, 1, 2, ... with names rebuilt. In-use flags stay. Answers 1 when found.
+int32_t removeModule(ModuleLists& lists, std::string_view name);
+// Releases every module of the kind (plug-in libraries unloaded first),
+// empties the list and clears the in-use flag.
+void freeKind(ModuleLists& lists, int32_t kind);
+void freeAllModules(ModuleLists& lists);
+// The shared `free`: releases the private record only.
+int32_t freeModuleState(ModuleContext& ctx);
+// "Bezier" for instance 0, else kind name + number ("Bezier1").
+void setInstanceName(ModuleContext& ctx);
+
+// The operation table of a built-in kind (0..19 and 22); null for PlugIn,
+// Sequencer and anything else.
+const ModuleOperations* builtInOperations(int32_t kind);
+
+} // namespace lumio
