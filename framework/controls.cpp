@@ -121,6 +121,13 @@ int32_t defineControl(ModuleContext& ctx, int32_t slot, int32_t registrySlot, st
     return 1;
 }
 
+int32_t defineControlTable(ModuleContext& ctx, std::span<const ControlDef> table) {
+    for (const ControlDef& d : table)
+        defineControl(ctx, d.slot, d.registrySlot, d.name, d.absMin, d.absMax, d.rangeLo, d.rangeHi, d.value,
+                      d.source, d.sense, d.modulatable);
+    return 0;
+}
+
 void randomizeControls(ModuleContext& ctx) {
     for (ControlSlot& c : ctx.controls) {
         if (c.source != kSourceRandom) continue;

@@ -95,6 +95,25 @@ void clampControls(ModuleContext& ctx);
 // the companion is running and sound may drive modules.
 bool isLiveSource(int32_t source);
 
+// One row of a kind's control table: the arguments of defineControl. In the
+// kinds' tables: reg is the registry slot (-1: settings files only); lo..hi
+// the default range of the moving sources; mod 1 lets every source drive the
+// control, 0 only "Set" and "Random".
+struct ControlDef {
+    int32_t slot;
+    int32_t registrySlot;
+    std::string_view name;
+    int32_t absMin, absMax;
+    int32_t rangeLo, rangeHi;
+    int32_t value;
+    int32_t source;
+    int32_t sense;
+    int32_t modulatable;
+};
+// defineControl for every row, in table order. Answers 0 (the answer of a
+// kind's defineControls is not used).
+int32_t defineControlTable(ModuleContext& ctx, std::span<const ControlDef> table);
+
 // The evaluator: the value of `source` over the range, advancing `oscPhase`
 // (the slot's phase or smoothed level) in place.
 float evaluateSource(int32_t source, float& oscPhase, int32_t sense, int32_t rangeLo, int32_t rangeHi);

@@ -364,7 +364,8 @@ protected:
         defineControl(*m, 2, 2, "VO", 0, 10, 0, 10, 0, kSourceVolOdd, 5, 1);
         defineControl(*m, 3, 3, "Band", 0, 10, 0, 10, 0, 17, 5, 1);
         defineControl(*m, 4, 4, "Osc", 0, 10, 0, 10, 0, kSourceOscFast, 5, 1);
-        m->control(5).source = kSourceRight; // undefined slots are ignored
+        ASSERT_EQ(m->control(7).defined, 0);
+        m->control(7).source = kSourceRight; // undefined slots are ignored
         palette.fill(kSourceSet);
         palette[3] = kSourceVolume;
         palette[29] = kSourceVolOdd;
@@ -373,7 +374,7 @@ protected:
     }
     std::vector<int32_t> sources() const {
         std::vector<int32_t> v;
-        for (int i = 0; i < 6; ++i) v.push_back(m->control(i).source);
+        for (int i : {0, 1, 2, 3, 4, 7}) v.push_back(m->control(i).source);
         return v;
     }
     ModuleLists lists;

@@ -1,0 +1,11 @@
+// Sequencer: a display that plays a list of saved displays, each for its own
+// number of seconds. The module itself has no controls and no operations: it
+// only marks the display, and at display start it is handed over to a Random
+// module in sequencer mode. The list lives with the display, not here.
+#include "modules/kinds.h"
+
+namespace lumio {
+
+static_assert(kKindNames[kKindSequencer] == "Sequencer");
+
+} // namespace lumio
