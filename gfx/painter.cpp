@@ -1,0 +1,773 @@
+#include "gfx/painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <utility>
+
+namespace lumio::gfx {
+
+// ---- colours -------------------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t staticValue(int i) { return uint8_t(i < 10 ? i : 236 + i); }
+
+int distance2(uint32_t a, uint32_t b) {
+    const int dr = int((a >> 16) & 0xFF) - int((b >> 16) & 0xFF);
+    const int dg = int((a >> 8) & 0xFF) - int((b >> 8) & 0xFF);
+    const int db = int(a & 0xFF) - int(b & 0xFF);
+    return dr * dr + dg * dg + db * db;
+}
+
+uint32_t xrgbOf(Colour c) { return xrgb(uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)); }
+
+} // namespace
+
+uint8_t frameValue(Colour c) {
+    switch (c >> 24) {
+    case 0x01: return logicalValue(int(c & 0xFFFF));
+    case 0x10: return uint8_t(c);
+    default: break;
+    }
+    const uint32_t want = xrgbOf(c);
+    int best = 0, bestD = INT32_MAX;
+    for (int i = 0; i < int(kStaticColours.size()); ++i) {
+        const int d = distance2(kStaticColours[size_t(i)], want);
+        if (d < bestD) {
+            bestD = d;
+            best = i;
+        }
+    }
+    return staticValue(best);
+}
+
+int nearestPaletteIndex(std::span<const PaletteEntry, kLogicalEntries> palette, uint32_t want) {
+    int best = 0, bestD = INT32_MAX;
+    for (int i = 0; i < kLogicalEntries; ++i) {
+        const PaletteEntry& e = palette[size_t(i)];
+        const int d = distance2(xrgb(e.peRed, e.peGreen, e.peBlue), want);
+        if (d < bestD) {
+            bestD = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+std::array<uint8_t, 256> translationTable(const ColourTable& from, const ColourTable& to) {
+    std::array<uint8_t, 256> t{};
+    for (int v = 0; v < 256; ++v) {
+        int best = 0, bestD = INT32_MAX;
+        for (int w = 0; w < 256 && bestD > 0; ++w) {
+            const int d = distance2(from[size_t(v)] & 0xFFFFFF, to[size_t(w)] & 0xFFFFFF);
+            if (d < bestD) {
+                bestD = d;
+                best = w;
+            }
+        }
+        t[size_t(v)] = uint8_t(best);
+    }
+    return t;
+}
+
+// ---- line walking ----------------------------------------------------------------
+
+namespace {
+
+// Bresenham from (x0, y0) towards (x1, y1), the end point excluded.
+template <class F> void walkLine(int x0, int y0, int x1, int y1, F&& f) {
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    if (dx >= dy) {
+        int err = dx / 2;
+        for (int i = 0; i < dx; ++i) {
+            f(x0, y0);
+            x0 += sx;
+            err -= dy;
+            if (err < 0) {
+                y0 += sy;
+                err += dx;
+            }
+        }
+    } else {
+        int err = dy / 2;
+        for (int i = 0; i < dy; ++i) {
+            f(x0, y0);
+            y0 += sy;
+            err -= dx;
+            if (err < 0) {
+                x0 += sx;
+                err += dy;
+            }
+        }
+    }
+}
+
+using RowSpans = std::vector<Region::RowSpan>;
+
+// The pixels of a geometric pen of width w swept from a to b (a capsule: round
+// ends). A pixel is in when its sample point lies closer than w/2 to the
+// segment; odd widths sample pixel centres on the integer grid, even widths
+// half a pixel off, so a width-w line is w pixels thick.
+void capsule(Point a, Point b, int w, RowSpans& out) {
+    const double r = w / 2.0, r2 = r * r;
+    const double o = (w % 2 == 0) ? 0.5 : 0.0;
+    const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    const int yTop = int(std::floor(std::min(ay, by) - r - o)) - 1;
+    const int yBot = int(std::ceil(std::max(ay, by) + r - o)) + 1;
+    for (int y = yTop; y <= yBot; ++y) {
+        const double py = y + o;
+        double lo = INFINITY, hi = -INFINITY;
+        auto disc = [&](double cx, double cy) {
+            const double e = py - cy;
+            if (e * e >= r2) return;
+            const double h = std::sqrt(r2 - e * e);
+            lo = std::min(lo, cx - h);
+            hi = std::max(hi, cx + h);
+        };
+        disc(ax, ay);
+        disc(bx, by);
+        if (len2 > 0) {
+            // Points between the two end normals and within r of the line.
+            double tlo = -INFINITY, thi = INFINITY;
+            auto bound = [&](double k, double c, double lim0, double lim1) {
+                // lim0 < k * px + c < lim1
+                if (k == 0) {
+                    if (!(c > lim0 && c < lim1)) tlo = INFINITY;
+                    return;
+                }
+                double u = (lim0 - c) / k, v = (lim1 - c) / k;
+                if (u > v) std::swap(u, v);
+                tlo = std::max(tlo, u);
+                thi = std::min(thi, v);
+            };
+            // projection t * len2 = (px - ax) dx + (py - ay) dy in (0, len2)
+            bound(dx, (-ax) * dx + (py - ay) * dy, 0, len2);
+            // distance: |(px - ax) dy - (py - ay) dx| < r * len
+            const double len = std::sqrt(len2);
+            bound(dy, (-ax) * dy - (py - ay) * dx, -r * len, r * len);
+            if (tlo < thi) {
+                lo = std::min(lo, tlo);
+                hi = std::max(hi, thi);
+            }
+        }
+        if (lo >= hi) continue;
+        // Pixels x with lo < x + o < hi.
+        const int x0 = int(std::floor(lo - o)) + 1;
+        const int x1 = int(std::ceil(hi - o));
+        if (x1 > x0) out.push_back({y, x0, x1});
+    }
+}
+
+std::vector<Point> flattenBezier(std::span<const Point> pts) {
+    std::vector<Point> out;
+    if (pts.empty()) return out;
+    out.push_back(pts[0]);
+    for (size_t i = 0; i + 3 < pts.size() + 0 && i + 3 <= pts.size() - 1; i += 3) {
+        const Point p0 = pts[i], p1 = pts[i + 1], p2 = pts[i + 2], p3 = pts[i + 3];
+        const double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
+                           std::hypot(p3.x - p2.x, p3.y - p2.y);
+        const int n = std::clamp(int(len / 4) + 1, 1, 256);
+        for (int k = 1; k <= n; ++k) {
+            const double t = double(k) / n, u = 1 - t;
+            const double x = u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
+            const double y = u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y;
+            const Point q{int(std::lround(x)), int(std::lround(y))};
+            if (!(q == out.back())) out.push_back(q);
+        }
+        if (!(out.back() == p3)) out.push_back(p3);
+    }
+    return out;
+}
+
+std::vector<Point> ellipsePoints(int left, int top, int right, int bottom) {
+    // Centred on the outline of a cosmetic pen: the box's outermost pixel centres.
+    const double cx = (left + right - 1) / 2.0, cy = (top + bottom - 1) / 2.0;
+    const double rx = (right - left - 1) / 2.0, ry = (bottom - top - 1) / 2.0;
+    const int n = std::clamp(int((rx + ry) * 1.5), 8, 1024);
+    std::vector<Point> pts;
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * std::numbers::pi * k / n;
+        const Point q{int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a)))};
+        if (pts.empty() || !(q == pts.back())) pts.push_back(q);
+    }
+    return pts;
+}
+
+} // namespace
+
+void LineDDA(int x0, int y0, int x1, int y1, const std::function<void(int, int)>& f) {
+    walkLine(x0, y0, x1, y1, f);
+}
+
+// ---- stretch geometry ------------------------------------------------------------
+
+StretchAxis stretchAxis(int dstOrigin, int dstExtent, int srcOrigin, int srcExtent) {
+    StretchAxis a;
+    // A negative extent e at origin o covers o + e + 1 .. o.
+    a.dst0 = dstExtent >= 0 ? dstOrigin : dstOrigin + dstExtent + 1;
+    a.count = std::abs(dstExtent);
+    a.src0 = srcExtent >= 0 ? srcOrigin : srcOrigin + srcExtent + 1;
+    a.srcCount = std::abs(srcExtent);
+    a.mirror = (dstExtent < 0) != (srcExtent < 0);
+    return a;
+}
+
+int StretchAxis::source(int i) const {
+    // COLORONCOLOR sampling as GDI does it (measured under Wine on every size
+    // pair up to 16): growing repeats source pixels, shrinking keeps the last
+    // source pixel of each destination pixel's share, and a mirrored copy is
+    // the unmirrored one reversed; a one-pixel destination takes the last source
+    // pixel but one, or the last when mirrored.
+    const int j = mirror ? count - 1 - i : i;
+    const int64_t s = srcCount, d = count;
+    int64_t k;
+    if (d >= s)
+        k = ((2 * j + 1) * s - 1) / (2 * d);
+    else if (d == 1)
+        k = mirror ? s - 1 : s - 2;
+    else
+        k = (2 * (j + 1) * s + d) / (2 * d) - 1;
+    return src0 + int(std::clamp<int64_t>(k, 0, s - 1));
+}
+
+// ---- painter state ---------------------------------------------------------------
+
+void Painter::setSurface(Surface& surface) {
+    surface_ = &surface;
+    clip_.reset();
+}
+
+Pen Painter::SelectObject(const Pen& pen) { return std::exchange(pen_, pen); }
+Brush Painter::SelectObject(const Brush& brush) { return std::exchange(brush_, brush); }
+Font Painter::SelectObject(const Font& font) { return std::exchange(font_, font); }
+Rop2 Painter::SetROP2(Rop2 rop) { return std::exchange(rop2_, rop); }
+StretchMode Painter::SetStretchBltMode(StretchMode mode) { return std::exchange(stretchMode_, mode); }
+FillMode Painter::SetPolyFillMode(FillMode mode) { return std::exchange(fillMode_, mode); }
+Colour Painter::SetTextColor(Colour c) { return std::exchange(textColour_, c); }
+
+// ---- clip ------------------------------------------------------------------------
+
+void Painter::SelectClipRgn(const Region* region) {
+    if (region)
+        clip_ = *region;
+    else
+        clip_.reset();
+}
+
+void Painter::ExtSelectClipRgn(const Region* region, RegionOp op) {
+    if (op == RegionOp::Copy || !region) {
+        SelectClipRgn(region);
+        return;
+    }
+    clip_ = clipRegion().combine(*region, op);
+}
+
+void Painter::IntersectClipRect(int left, int top, int right, int bottom) {
+    const Region r = Region::rect(left, top, right, bottom);
+    clip_ = clip_ ? clip_->intersect(r) : r;
+}
+
+Region Painter::clipRegion() const {
+    const Region whole = Region::rect(0, 0, width(), height());
+    return clip_ ? clip_->intersect(whole) : whole;
+}
+
+Rect Painter::clipBounds() const {
+    const Rect whole{0, 0, width(), height()};
+    return clip_ ? clip_->bounds().intersect(whole) : whole;
+}
+
+bool Painter::clipContains(int x, int y) const {
+    if (!surface_ || !surface_->contains(x, y)) return false;
+    return !clip_ || clip_->contains(x, y);
+}
+
+// ---- writing pixels ----------------------------------------------------------------
+
+namespace {
+inline void applySpan(uint8_t* p, int n, uint8_t value, Rop2 rop) {
+    if (n <= 0) return;
+    if (rop == Rop2::CopyPen) {
+        std::memset(p, value, size_t(n));
+    } else {
+        for (int i = 0; i < n; ++i) p[i] = uint8_t(255 - p[i]);
+    }
+}
+} // namespace
+
+void Painter::writeSpan(int y, int x0, int x1, uint8_t value, Rop2 rop) {
+    if (!surface_ || y < 0 || y >= surface_->height()) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, surface_->width());
+    if (x0 >= x1) return;
+    uint8_t* row = surface_->row(y);
+    if (!clip_ || clip_->isRect()) {
+        if (clip_) {
+            const Rect b = clip_->bounds();
+            if (y < b.top || y >= b.bottom) return;
+            x0 = std::max(x0, b.left);
+            x1 = std::min(x1, b.right);
+        }
+        applySpan(row + x0, x1 - x0, value, rop);
+        return;
+    }
+    for (const Span& s : clip_->row(y)) {
+        const int a = std::max(x0, s.x0), b = std::min(x1, s.x1);
+        applySpan(row + a, b - a, value, rop);
+    }
+}
+
+void Painter::plot(int x, int y, uint8_t value, Rop2 rop) {
+    if (!clipContains(x, y)) return;
+    uint8_t& p = surface_->row(y)[x];
+    p = rop == Rop2::CopyPen ? value : uint8_t(255 - p);
+}
+
+void Painter::paintRegion(const Region& coverage, uint8_t value, Rop2 rop) {
+    coverage.forEachSpan([&](int y, int x0, int x1) { writeSpan(y, x0, x1, value, rop); });
+}
+
+// ---- lines -----------------------------------------------------------------------
+
+Point Painter::MoveToEx(int x, int y) {
+    const Point old = pos_;
+    pos_ = {x, y};
+    if (pathOpen_) path_.push_back({{{double(x), double(y)}}, false});
+    return old;
+}
+
+bool Painter::LineTo(int x, int y) {
+    const Point pts[2] = {pos_, {x, y}};
+    pos_ = {x, y};
+    if (pathOpen_) {
+        pathAdd(pts, false, true);
+        return true;
+    }
+    strokePolyline(pts, false);
+    return true;
+}
+
+bool Painter::Polyline(std::span<const Point> points) {
+    if (points.size() < 2) return false;
+    if (pathOpen_) {
+        pathAdd(points, false, false);
+        return true;
+    }
+    strokePolyline(points, false);
+    return true;
+}
+
+bool Painter::PolyBezier(std::span<const Point> points) {
+    if (points.size() < 4 || (points.size() - 1) % 3 != 0) return false;
+    const std::vector<Point> flat = flattenBezier(points);
+    if (pathOpen_) {
+        pathAdd(flat, false, false);
+        return true;
+    }
+    if (flat.size() >= 2) strokePolyline(flat, false);
+    return true;
+}
+
+void Painter::strokePolyline(std::span<const Point> pts, bool closed) {
+    if (!surface_ || pen_.style == PenStyle::Null || pts.empty()) return;
+    const uint8_t v = frameValue(pen_.colour);
+    const size_t segments = closed ? pts.size() : pts.size() - 1;
+    if (pen_.width <= 1) {
+        if (rop2_ == Rop2::CopyPen) {
+            for (size_t i = 0; i < segments; ++i) {
+                const Point a = pts[i], b = pts[(i + 1) % pts.size()];
+                walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { plot(x, y, v, Rop2::CopyPen); });
+            }
+            return;
+        }
+        // Collect first so a pixel two segments share is inverted once.
+        RowSpans spans;
+        for (size_t i = 0; i < segments; ++i) {
+            const Point a = pts[i], b = pts[(i + 1) % pts.size()];
+            walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { spans.push_back({y, x, x + 1}); });
+        }
+        paintRegion(Region::fromSpans(std::move(spans)), v, rop2_);
+        return;
+    }
+    RowSpans spans;
+    if (segments == 0) capsule(pts[0], pts[0], pen_.width, spans);
+    for (size_t i = 0; i < segments; ++i) capsule(pts[i], pts[(i + 1) % pts.size()], pen_.width, spans);
+    paintRegion(Region::fromSpans(std::move(spans)), v, rop2_);
+}
+
+// ---- filled figures ----------------------------------------------------------------
+
+bool Painter::Rectangle(int left, int top, int right, int bottom) {
+    const Rect r = Rect{left, top, right, bottom}.normalized();
+    const Point corners[4] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
+    if (pathOpen_) {
+        pathAdd(corners, true, false);
+        return true;
+    }
+    if (!surface_) return false;
+    const bool outline = pen_.style != PenStyle::Null;
+    if (brush_.style != BrushStyle::Null) {
+        const Rect fill = outline ? Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}
+                                  : Rect{r.left, r.top, r.right - 1, r.bottom - 1};
+        paintRegion(Region::rect(fill), frameValue(brush_.colour), rop2_);
+    }
+    if (outline && r.width() > 0 && r.height() > 0) {
+        if (pen_.width <= 1) {
+            // The frame of [left, right) x [top, bottom), each pixel once.
+            const Region ring = Region::rect(r).combine(Region::rect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1),
+                                                        RegionOp::Diff);
+            paintRegion(ring, frameValue(pen_.colour), rop2_);
+        } else {
+            strokePolyline(corners, true);
+        }
+    }
+    return true;
+}
+
+bool Painter::Ellipse(int left, int top, int right, int bottom) {
+    const Rect r = Rect{left, top, right, bottom}.normalized();
+    if (pathOpen_) {
+        const auto pts = ellipsePoints(r.left, r.top, r.right, r.bottom);
+        pathAdd(pts, true, false);
+        return true;
+    }
+    if (!surface_) return false;
+    const bool outline = pen_.style != PenStyle::Null;
+    const Region inside = Region::ellipse(outline ? r : Rect{r.left, r.top, r.right - 1, r.bottom - 1});
+    if (brush_.style != BrushStyle::Null) paintRegion(inside, frameValue(brush_.colour), rop2_);
+    if (!outline) return true;
+    if (pen_.width <= 1) {
+        // The ellipse's boundary pixels: inside, with a 4-neighbour outside.
+        RowSpans spans;
+        inside.forEachSpan([&](int y, int x0, int x1) {
+            for (int x = x0; x < x1; ++x)
+                if (x == x0 || x == x1 - 1 || !inside.contains(x, y - 1) || !inside.contains(x, y + 1))
+                    spans.push_back({y, x, x + 1});
+        });
+        paintRegion(Region::fromSpans(std::move(spans)), frameValue(pen_.colour), rop2_);
+    } else {
+        const auto pts = ellipsePoints(r.left, r.top, r.right, r.bottom);
+        strokePolyline(pts, true);
+    }
+    return true;
+}
+
+bool Painter::Polygon(std::span<const Point> points) {
+    if (points.size() < 2) return false;
+    if (pathOpen_) {
+        pathAdd(points, true, false);
+        return true;
+    }
+    if (!surface_) return false;
+    if (brush_.style != BrushStyle::Null)
+        paintRegion(Region::polygon(points, fillMode_), frameValue(brush_.colour), rop2_);
+    strokePolyline(points, true);
+    return true;
+}
+
+bool Painter::FillRgn(const Region& region, const Brush& brush) {
+    if (!surface_ || brush.style == BrushStyle::Null) return false;
+    paintRegion(region, frameValue(brush.colour), Rop2::CopyPen);
+    return true;
+}
+
+// ---- pixels ------------------------------------------------------------------------
+
+int Painter::GetPixel(int x, int y) const { return clipContains(x, y) ? surface_->row(y)[x] : -1; }
+
+bool Painter::SetPixel(int x, int y, Colour c) {
+    if (!clipContains(x, y)) return false;
+    surface_->row(y)[x] = frameValue(c);
+    return true;
+}
+
+// ---- blits -------------------------------------------------------------------------
+
+bool Painter::PatBlt(int x, int y, int w, int h, Rop rop) {
+    if (!surface_) return false;
+    const Region r = Region::rect(Rect{x, y, x + w, y + h});
+    switch (rop) {
+    case Rop::Blackness: paintRegion(r, 0, Rop2::CopyPen); return true;
+    case Rop::Whiteness: paintRegion(r, 255, Rop2::CopyPen); return true;
+    case Rop::DstInvert: paintRegion(r, 0, Rop2::Not); return true;
+    case Rop::PatCopy:
+        if (brush_.style != BrushStyle::Null) paintRegion(r, frameValue(brush_.colour), Rop2::CopyPen);
+        return true;
+    default: return false;
+    }
+}
+
+namespace {
+
+// A source of rows for the blits: an 8-bit surface or DIB, possibly bottom-up.
+struct SourceView {
+    const uint8_t* base = nullptr; // row 0 (the top row)
+    ptrdiff_t stride = 0;          // negative for bottom-up storage
+    int width = 0;
+    int height = 0;
+    int x0 = 0; // source coordinates of the first pixel of row 0
+    int y0 = 0;
+    const uint8_t* row(int y) const { return base + ptrdiff_t(y - y0) * stride; }
+    bool hasRow(int y) const { return y >= y0 && y < y0 + height; }
+    bool hasColumn(int x) const { return x >= x0 && x < x0 + width; }
+    uint8_t at(const uint8_t* r, int x) const { return r[x - x0]; }
+};
+
+SourceView viewOf(const Surface& s) { return {s.data(), s.stride(), s.width(), s.height()}; }
+
+} // namespace
+
+bool Painter::BitBlt(int x, int y, int w, int h, const Surface& src, int xs, int ys, Rop rop) {
+    if (!surface_) return false;
+    if (rop != Rop::SrcCopy && rop != Rop::NotSrcCopy) return PatBlt(x, y, w, h, rop);
+    if (w < 0 || h < 0 || src.empty()) return false;
+    // Keep to the source surface.
+    if (xs < 0) { x -= xs; w += xs; xs = 0; }
+    if (ys < 0) { y -= ys; h += ys; ys = 0; }
+    w = std::min(w, src.width() - xs);
+    h = std::min(h, src.height() - ys);
+    if (w <= 0 || h <= 0) return true;
+    const Rect dst = Rect{x, y, x + w, y + h}.intersect(clipBounds());
+    if (dst.empty()) return true;
+    const bool invert = rop == Rop::NotSrcCopy;
+    const bool simple = !clip_ || clip_->isRect();
+    auto copyRow = [&](int dy) {
+        const uint8_t* s = src.row(ys + (dy - y));
+        uint8_t* d = surface_->row(dy);
+        auto piece = [&](int a, int b) {
+            if (a >= b) return;
+            std::memmove(d + a, s + xs + (a - x), size_t(b - a));
+            if (invert)
+                for (int i = a; i < b; ++i) d[i] = uint8_t(255 - d[i]);
+        };
+        if (simple) {
+            piece(dst.left, dst.right);
+        } else {
+            for (const Span& sp : clip_->row(dy)) piece(std::max(sp.x0, dst.left), std::min(sp.x1, dst.right));
+        }
+    };
+    // Within one surface, copy rows in the order that never reads a row already written.
+    if (&src == surface_ && y > ys) {
+        for (int dy = dst.bottom - 1; dy >= dst.top; --dy) copyRow(dy);
+    } else {
+        for (int dy = dst.top; dy < dst.bottom; ++dy) copyRow(dy);
+    }
+    return true;
+}
+
+namespace {
+
+// The stretched copy shared by StretchBlt and the DIB blits.
+void stretchCopy(Surface& dstSurf, const Rect& clipBox, const Region* clip, const StretchAxis& ax,
+                 const StretchAxis& ay, const SourceView& src, const std::array<uint8_t, 256>* lut, bool invert) {
+    if (ax.count <= 0 || ay.count <= 0 || ax.srcCount <= 0 || ay.srcCount <= 0) return;
+    const Rect dst = Rect{ax.dst0, ay.dst0, ax.dst0 + ax.count, ay.dst0 + ay.count}.intersect(clipBox);
+    if (dst.empty()) return;
+    std::vector<int> xmap(size_t(dst.width()));
+    for (int x = dst.left; x < dst.right; ++x) xmap[size_t(x - dst.left)] = ax.source(x - ax.dst0);
+    for (int y = dst.top; y < dst.bottom; ++y) {
+        const int sy = ay.source(y - ay.dst0);
+        if (!src.hasRow(sy)) continue;
+        const uint8_t* s = src.row(sy);
+        uint8_t* d = dstSurf.row(y);
+        auto piece = [&](int a, int b) {
+            for (int x = a; x < b; ++x) {
+                const int sx = xmap[size_t(x - dst.left)];
+                if (!src.hasColumn(sx)) continue;
+                uint8_t v = src.at(s, sx);
+                if (lut) v = (*lut)[v];
+                d[x] = invert ? uint8_t(255 - v) : v;
+            }
+        };
+        if (!clip || clip->isRect()) {
+            piece(dst.left, dst.right);
+        } else {
+            for (const Span& sp : clip->row(y)) piece(std::max(sp.x0, dst.left), std::min(sp.x1, dst.right));
+        }
+    }
+}
+
+} // namespace
+
+bool Painter::StretchBlt(int x, int y, int w, int h, const Surface& src, int xs, int ys, int ws, int hs, Rop rop,
+                         const std::array<uint8_t, 256>* translate) {
+    if (!surface_) return false;
+    if (rop != Rop::SrcCopy && rop != Rop::NotSrcCopy) return PatBlt(x, y, w, h, rop);
+    if (src.empty()) return false;
+    const StretchAxis ax = stretchAxis(x, w, xs, ws), ay = stretchAxis(y, h, ys, hs);
+    if (&src == surface_) {
+        // Read from a snapshot of the source rectangle so overlapping copies see the original pixels.
+        const Rect sr = Rect{ax.src0, ay.src0, ax.src0 + ax.srcCount, ay.src0 + ay.srcCount}.intersect(
+            Rect{0, 0, src.width(), src.height()});
+        if (sr.empty()) return true;
+        Surface snap(sr.width(), sr.height());
+        for (int r = 0; r < sr.height(); ++r)
+            std::memcpy(snap.row(r), src.row(sr.top + r) + sr.left, size_t(sr.width()));
+        SourceView v = viewOf(snap);
+        v.x0 = sr.left;
+        v.y0 = sr.top;
+        stretchCopy(*surface_, clipBounds(), clip_ ? &*clip_ : nullptr, ax, ay, v, translate, rop == Rop::NotSrcCopy);
+        return true;
+    }
+    stretchCopy(*surface_, clipBounds(), clip_ ? &*clip_ : nullptr, ax, ay, viewOf(src), translate,
+                rop == Rop::NotSrcCopy);
+    return true;
+}
+
+namespace {
+
+bool dibView(const uint8_t* bits, const DibInfo& info, SourceView& v) {
+    if (!bits || info.width <= 0 || info.height == 0) return false;
+    const int h = std::abs(info.height);
+    const ptrdiff_t stride = DibInfo::strideFor(info.width);
+    v.width = info.width;
+    v.height = h;
+    if (info.height > 0) {
+        v.base = bits + (h - 1) * stride;
+        v.stride = -stride;
+    } else {
+        v.base = bits;
+        v.stride = stride;
+    }
+    return true;
+}
+
+std::array<uint8_t, 256> palLut(const DibInfo& info) {
+    std::array<uint8_t, 256> lut{};
+    for (size_t v = 0; v < 256; ++v)
+        lut[v] = logicalValue(v < info.palIndices.size() ? int(info.palIndices[v]) : 0);
+    return lut;
+}
+
+} // namespace
+
+int Painter::StretchDIBits(int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs, const uint8_t* bits,
+                           const DibInfo& info, Rop rop) {
+    SourceView v;
+    if (!surface_ || !dibView(bits, info, v)) return 0;
+    if (rop != Rop::SrcCopy && rop != Rop::NotSrcCopy) return PatBlt(xd, yd, wd, hd, rop) ? std::abs(hs) : 0;
+    // Bottom-up DIBs count ySrc from the bottom row.
+    const int ysTop = info.height > 0 ? v.height - ys - hs : ys;
+    const std::array<uint8_t, 256> lut = palLut(info);
+    stretchCopy(*surface_, clipBounds(), clip_ ? &*clip_ : nullptr, stretchAxis(xd, wd, xs, ws),
+                stretchAxis(yd, hd, ysTop, hs), v, &lut, rop == Rop::NotSrcCopy);
+    return std::abs(hs);
+}
+
+int Painter::SetDIBitsToDevice(int xd, int yd, int w, int h, int xs, int ys, int startScan, int numScans,
+                               const uint8_t* bits, const DibInfo& info) {
+    if (startScan != 0 || numScans < std::abs(info.height) || w < 0 || h < 0) return 0;
+    return StretchDIBits(xd, yd, w, h, xs, ys, w, h, bits, info) ? numScans : 0;
+}
+
+// ---- paths ---------------------------------------------------------------------------
+
+void Painter::pathAdd(std::span<const Point> pts, bool closed, bool continueFigure) {
+    if (!continueFigure || path_.empty() || path_.back().closed) {
+        path_.push_back({{}, closed});
+    }
+    Figure& f = path_.back();
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const Region::PointF p{double(pts[i].x), double(pts[i].y)};
+        if (continueFigure && i == 0 && !f.points.empty()) continue;
+        f.points.push_back(p);
+    }
+    f.closed = f.closed || closed;
+}
+
+bool Painter::BeginPath() {
+    path_.clear();
+    pathOpen_ = true;
+    pathReady_ = false;
+    return true;
+}
+
+bool Painter::EndPath() {
+    if (!pathOpen_) return false;
+    pathOpen_ = false;
+    pathReady_ = true;
+    return true;
+}
+
+bool Painter::AbortPath() {
+    path_.clear();
+    pathOpen_ = pathReady_ = false;
+    return true;
+}
+
+Region Painter::fillCoverage(const std::vector<Figure>& figures) const {
+    std::vector<std::vector<Region::PointF>> polys;
+    for (const Figure& f : figures)
+        if (f.points.size() >= 3) polys.push_back(f.points);
+    return Region::polyPolygon(polys, fillMode_);
+}
+
+bool Painter::SelectClipPath(RegionOp op) {
+    if (!pathReady_) return false;
+    const Region r = fillCoverage(path_);
+    AbortPath();
+    ExtSelectClipRgn(&r, op);
+    return true;
+}
+
+bool Painter::FillPath() {
+    if (!pathReady_) return false;
+    const Region r = fillCoverage(path_);
+    AbortPath();
+    if (brush_.style != BrushStyle::Null) paintRegion(r, frameValue(brush_.colour), rop2_);
+    return true;
+}
+
+void Painter::strokeFigures(const std::vector<Figure>& figures) {
+    if (!surface_ || pen_.style == PenStyle::Null) return;
+    // One coverage for the whole path, so R2_NOT inverts each pixel once.
+    RowSpans spans;
+    const uint8_t v = frameValue(pen_.colour);
+    for (const Figure& f : figures) {
+        std::vector<Point> pts;
+        for (const auto& p : f.points) {
+            const Point q{int(std::lround(p.x)), int(std::lround(p.y))};
+            if (pts.empty() || !(q == pts.back())) pts.push_back(q);
+        }
+        if (pts.empty()) continue;
+        const size_t n = pts.size(), segments = f.closed ? n : n - 1;
+        for (size_t i = 0; i < segments; ++i) {
+            const Point a = pts[i], b = pts[(i + 1) % n];
+            if (pen_.width <= 1)
+                walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { spans.push_back({y, x, x + 1}); });
+            else
+                capsule(a, b, pen_.width, spans);
+        }
+    }
+    paintRegion(Region::fromSpans(std::move(spans)), v, rop2_);
+}
+
+bool Painter::StrokePath() {
+    if (!pathReady_) return false;
+    std::vector<Figure> figures = std::move(path_);
+    AbortPath();
+    strokeFigures(figures);
+    return true;
+}
+
+// ---- text ------------------------------------------------------------------------------
+
+bool Painter::TextOutA(int x, int y, std::string_view text) {
+    if (!font_.valid()) return false;
+    auto figures = font_.outline(x, y, text);
+    if (pathOpen_) {
+        for (auto& f : figures) path_.push_back({std::move(f), true});
+        return true;
+    }
+    if (!surface_) return false;
+    paintRegion(Region::polyPolygon(figures, FillMode::Winding), frameValue(textColour_), Rop2::CopyPen);
+    return true;
+}
+
+Size Painter::GetTextExtentPoint32A(std::string_view text) const { return font_.textExtent(text); }
+
+} // namespace lumio::gfx

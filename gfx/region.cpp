@@ -1,0 +1,238 @@
+#include "gfx/region.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumio::gfx {
+
+namespace {
+
+// Pixels x whose centre x + 0.5 lies in [a, b).
+inline void centreRange(double a, double b, int& x0, int& x1) {
+    x0 = int(std::ceil(a - 0.5));
+    x1 = int(std::ceil(b - 0.5));
+}
+
+bool inside(bool a, bool b, RegionOp op) {
+    switch (op) {
+    case RegionOp::And: return a && b;
+    case RegionOp::Or: return a || b;
+    case RegionOp::Xor: return a != b;
+    case RegionOp::Diff: return a && !b;
+    case RegionOp::Copy: return a;
+    }
+    return false;
+}
+
+// One row of a boolean operation: both inputs sorted and disjoint.
+void combineRow(std::span<const Span> a, std::span<const Span> b, RegionOp op, int y,
+                std::vector<Region::RowSpan>& out) {
+    size_t ia = 0, ib = 0;
+    bool inA = false, inB = false;
+    bool on = false;
+    int start = 0;
+    // Walk the edges of both rows in order; each edge toggles one input.
+    while (ia < a.size() * 2 || ib < b.size() * 2) {
+        const int ea = ia < a.size() * 2 ? (ia % 2 ? a[ia / 2].x1 : a[ia / 2].x0) : INT32_MAX;
+        const int eb = ib < b.size() * 2 ? (ib % 2 ? b[ib / 2].x1 : b[ib / 2].x0) : INT32_MAX;
+        const int x = std::min(ea, eb);
+        if (ea == x) { inA = !inA; ++ia; }
+        if (eb == x) { inB = !inB; ++ib; }
+        const bool now = inside(inA, inB, op);
+        if (now && !on) start = x;
+        if (!now && on && x > start) out.push_back({y, start, x});
+        on = now;
+    }
+}
+
+} // namespace
+
+Region Region::rect(const Rect& r) {
+    Region g;
+    g.rect_ = r.normalized();
+    if (g.rect_.empty()) g.rect_ = {};
+    return g;
+}
+
+Region Region::ellipse(const Rect& boxIn) {
+    const Rect box = boxIn.normalized();
+    std::vector<RowSpan> spans;
+    const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+    const double rx = box.width() / 2.0, ry = box.height() / 2.0;
+    if (rx <= 0 || ry <= 0) return {};
+    for (int y = box.top; y < box.bottom; ++y) {
+        const double dy = (y + 0.5 - cy) / ry;
+        if (dy * dy >= 1) continue;
+        const double hx = rx * std::sqrt(1 - dy * dy);
+        int x0, x1;
+        centreRange(cx - hx, cx + hx, x0, x1);
+        if (x1 > x0) spans.push_back({y, x0, x1});
+    }
+    return fromSpans(std::move(spans));
+}
+
+Region Region::polygon(std::span<const Point> points, FillMode mode) {
+    std::vector<std::vector<PointF>> fig(1);
+    for (const Point& p : points) fig[0].push_back({double(p.x), double(p.y)});
+    return polyPolygon(fig, mode);
+}
+
+Region Region::polyPolygon(std::span<const std::vector<PointF>> figures, FillMode mode) {
+    struct Edge {
+        double x0, y0, x1, y1;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    double minY = INFINITY, maxY = -INFINITY;
+    for (const auto& f : figures) {
+        if (f.size() < 2) continue;
+        for (size_t i = 0; i < f.size(); ++i) {
+            const PointF& a = f[i];
+            const PointF& b = f[(i + 1) % f.size()];
+            if (a.y == b.y) continue;
+            if (!std::isfinite(a.x + a.y + b.x + b.y)) continue;
+            edges.push_back(a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1});
+            minY = std::min({minY, a.y, b.y});
+            maxY = std::max({maxY, a.y, b.y});
+        }
+    }
+    if (edges.empty()) return {};
+    // Rows whose centre y + 0.5 lies in [minY, maxY).
+    const int yFirst = int(std::ceil(minY - 0.5)), yEnd = int(std::ceil(maxY - 0.5));
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    std::vector<RowSpan> spans;
+    std::vector<std::pair<double, int>> xs;
+    std::vector<const Edge*> active;
+    size_t next = 0;
+    for (int y = yFirst; y < yEnd; ++y) {
+        const double yc = y + 0.5;
+        while (next < edges.size() && edges[next].y0 <= yc) active.push_back(&edges[next++]);
+        xs.clear();
+        size_t keep = 0;
+        for (const Edge* e : active) {
+            if (e->y1 <= yc) continue; // finished
+            active[keep++] = e;
+            if (e->y0 > yc) continue;
+            const double t = (yc - e->y0) / (e->y1 - e->y0);
+            xs.push_back({e->x0 + t * (e->x1 - e->x0), e->dir});
+        }
+        active.resize(keep);
+        std::sort(xs.begin(), xs.end());
+        int winding = 0;
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            winding += mode == FillMode::Alternate ? 1 : xs[i].second;
+            const bool in = mode == FillMode::Alternate ? (winding & 1) != 0 : winding != 0;
+            if (!in) continue;
+            int x0, x1;
+            centreRange(xs[i].first, xs[i + 1].first, x0, x1);
+            if (x1 > x0) spans.push_back({y, x0, x1});
+        }
+    }
+    return fromSpans(std::move(spans));
+}
+
+Region Region::fromSpans(std::vector<RowSpan> spans) {
+    std::erase_if(spans, [](const RowSpan& s) { return s.x1 <= s.x0; });
+    Region g;
+    if (spans.empty()) return g;
+    std::sort(spans.begin(), spans.end(),
+              [](const RowSpan& a, const RowSpan& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    g.isRect_ = false;
+    g.top_ = spans.front().y;
+    const int rows = spans.back().y - g.top_ + 1;
+    g.rowStart_.assign(size_t(rows) + 1, 0);
+    int row = 0;
+    for (const RowSpan& s : spans) {
+        const int r = s.y - g.top_;
+        while (row < r) g.rowStart_[size_t(++row)] = uint32_t(g.spans_.size());
+        // Merge with the previous span of the same row when they overlap or touch.
+        if (g.spans_.size() > g.rowStart_[size_t(r)] && g.spans_.back().x1 >= s.x0)
+            g.spans_.back().x1 = std::max(g.spans_.back().x1, s.x1);
+        else
+            g.spans_.push_back({s.x0, s.x1});
+    }
+    while (row < rows) g.rowStart_[size_t(++row)] = uint32_t(g.spans_.size());
+    g.normalizeRect();
+    return g;
+}
+
+void Region::normalizeRect() {
+    if (isRect_) return;
+    const size_t rows = rowStart_.size() - 1;
+    if (spans_.size() != rows) return;
+    for (size_t r = 0; r < rows; ++r)
+        if (rowStart_[r] != r || spans_[r] != spans_[0]) return;
+    const Rect r{spans_[0].x0, top_, spans_[0].x1, top_ + int(rows)};
+    *this = rect(r);
+}
+
+Rect Region::bounds() const {
+    if (isRect_) return rect_;
+    Rect b{INT32_MAX, top_, INT32_MIN, top_ + int(rowStart_.size()) - 1};
+    for (const Span& s : spans_) {
+        b.left = std::min(b.left, s.x0);
+        b.right = std::max(b.right, s.x1);
+    }
+    return b;
+}
+
+std::span<const Span> Region::row(int y) const {
+    if (isRect_ || y < top_ || y >= top_ + int(rowStart_.size()) - 1) return {};
+    const size_t r = size_t(y - top_);
+    return std::span<const Span>(spans_).subspan(rowStart_[r], rowStart_[r + 1] - rowStart_[r]);
+}
+
+bool Region::contains(int x, int y) const {
+    if (isRect_) return rect_.contains(x, y);
+    for (const Span& s : row(y))
+        if (x >= s.x0 && x < s.x1) return true;
+    return false;
+}
+
+int64_t Region::area() const {
+    int64_t n = 0;
+    forEachSpan([&](int, int x0, int x1) { n += x1 - x0; });
+    return n;
+}
+
+Region Region::combine(const Region& other, RegionOp op) const {
+    if (op == RegionOp::Copy) return *this;
+    if (op == RegionOp::And && isRect_ && other.isRect_) return rect(rect_.intersect(other.rect_));
+    if (op == RegionOp::And && (empty() || other.empty())) return {};
+    const Rect a = bounds(), b = other.bounds();
+    const int top = std::min(empty() ? INT32_MAX : a.top, other.empty() ? INT32_MAX : b.top);
+    const int bottom = std::max(empty() ? INT32_MIN : a.bottom, other.empty() ? INT32_MIN : b.bottom);
+    std::vector<RowSpan> out;
+    const Span ra{a.left, a.right}, rb{b.left, b.right};
+    for (int y = top; y < bottom; ++y) {
+        std::span<const Span> sa = isRect_ ? (a.top <= y && y < a.bottom ? std::span<const Span>(&ra, 1)
+                                                                        : std::span<const Span>())
+                                           : row(y);
+        std::span<const Span> sb = other.isRect_ ? (b.top <= y && y < b.bottom ? std::span<const Span>(&rb, 1)
+                                                                              : std::span<const Span>())
+                                                 : other.row(y);
+        combineRow(sa, sb, op, y, out);
+    }
+    return fromSpans(std::move(out));
+}
+
+void Region::offset(int dx, int dy) {
+    if (isRect_) {
+        if (!rect_.empty()) rect_ = {rect_.left + dx, rect_.top + dy, rect_.right + dx, rect_.bottom + dy};
+        return;
+    }
+    top_ += dy;
+    for (Span& s : spans_) {
+        s.x0 += dx;
+        s.x1 += dx;
+    }
+}
+
+bool operator==(const Region& a, const Region& b) {
+    if (a.empty() && b.empty()) return true;
+    if (a.isRect_ != b.isRect_) return false;
+    if (a.isRect_) return a.rect_ == b.rect_;
+    return a.top_ == b.top_ && a.rowStart_ == b.rowStart_ && a.spans_ == b.spans_;
+}
+
+} // namespace lumio::gfx

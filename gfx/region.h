@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "gfx/geometry.h"
+
+namespace lumio::gfx {
+
+// How overlapping parts of a polygon or path are filled.
+enum class FillMode {
+    Alternate, // even-odd: a pixel is inside when a ray from it crosses an odd number of edges
+    Winding,   // non-zero winding number
+};
+
+// How two regions (or a region and the clip) combine; named after RGN_AND etc.
+enum class RegionOp { And, Or, Xor, Diff, Copy };
+
+// One run of pixels [x0, x1) on a row.
+struct Span {
+    int x0 = 0;
+    int x1 = 0;
+    friend bool operator==(const Span&, const Span&) = default;
+};
+
+// A set of pixels, stored as sorted, disjoint, non-touching spans per row.
+// Plain rectangles (the common clip) are kept as the rectangle alone so
+// narrowing the clip to a tile costs nothing.
+//
+// Coverage follows GDI's fills: a pixel belongs to a polygon or ellipse when its
+// centre (x + 0.5, y + 0.5) lies inside the figure drawn through the integer
+// vertices, so a rectangle region (l, t, r, b) covers columns l..r-1, rows t..b-1.
+class Region {
+public:
+    Region() = default; // empty
+    static Region rect(const Rect& r);
+    static Region rect(int left, int top, int right, int bottom) { return rect(Rect{left, top, right, bottom}); }
+    // The ellipse inscribed in the box (CreateEllipticRgn).
+    static Region ellipse(const Rect& box);
+    static Region polygon(std::span<const Point> points, FillMode mode);
+    // Several polygons filled together (PolyPolygon-style; used for paths and glyphs),
+    // in floating-point coordinates.
+    struct PointF {
+        double x = 0;
+        double y = 0;
+    };
+    static Region polyPolygon(std::span<const std::vector<PointF>> figures, FillMode mode);
+    // From spans in any order, overlapping or not (y, x0, x1).
+    struct RowSpan {
+        int y;
+        int x0;
+        int x1;
+    };
+    static Region fromSpans(std::vector<RowSpan> spans);
+
+    bool empty() const { return isRect_ ? rect_.empty() : spans_.empty(); }
+    bool isRect() const { return isRect_ || empty(); }
+    Rect bounds() const;
+    bool contains(int x, int y) const;
+    // Pixel count; for tests and sanity checks.
+    int64_t area() const;
+
+    Region combine(const Region& other, RegionOp op) const;
+    Region intersect(const Region& other) const { return combine(other, RegionOp::And); }
+    void offset(int dx, int dy);
+
+    // Calls f(y, x0, x1) for every span, rows top to bottom.
+    template <class F> void forEachSpan(F&& f) const {
+        if (isRect_) {
+            if (!rect_.empty())
+                for (int y = rect_.top; y < rect_.bottom; ++y) f(y, rect_.left, rect_.right);
+            return;
+        }
+        for (size_t r = 0; r + 1 < rowStart_.size(); ++r)
+            for (uint32_t i = rowStart_[r]; i < rowStart_[r + 1]; ++i) f(top_ + int(r), spans_[i].x0, spans_[i].x1);
+    }
+    // The spans of one row (empty outside the region). Not for rectangles: use bounds().
+    std::span<const Span> row(int y) const;
+
+    friend bool operator==(const Region& a, const Region& b);
+
+private:
+    void normalizeRect();
+    // Flat storage: spans of row top_ + r are spans_[rowStart_[r] .. rowStart_[r + 1]).
+    bool isRect_ = true;
+    Rect rect_{};
+    int top_ = 0;
+    std::vector<uint32_t> rowStart_;
+    std::vector<Span> spans_;
+};
+
+} // namespace lumio::gfx

@@ -1,0 +1,139 @@
+// Prints what GDI's StretchBlt does with negative extents and stretching,
+// and checks that lumio's Painter gives the same pixels for each case.
+// Output: one line per case, "name gdi=<row> ours=<row> ok|DIFF"; exit code 1
+// when any case differs. Pixels: '.' untouched, else the source column (0-9, a-z).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "gfx/painter.h"
+
+namespace {
+
+constexpr int kW = 16; // destination and source are kW x kH
+constexpr int kH = 16;
+
+struct Case {
+    const char* name;
+    int x, y, w, h;     // destination
+    int xs, ys, ws, hs; // source
+};
+
+// Horizontal cases read row 0, vertical ones (name starting with 'v') column 0.
+constexpr Case kCases[] = {
+    {"copy", 2, 0, 4, 1, 0, 0, 4, 1},
+    {"dst_neg_w", 7, 0, -4, 1, 0, 0, 4, 1},
+    {"src_neg_w", 2, 0, 4, 1, 3, 0, -4, 1},
+    {"both_neg_w", 7, 0, -4, 1, 3, 0, -4, 1},
+    {"grow2", 0, 0, 8, 1, 0, 0, 4, 1},
+    {"grow2_mirror", 9, 0, -8, 1, 0, 0, 4, 1},
+    {"grow_odd", 0, 0, 7, 1, 0, 0, 3, 1},
+    {"grow_odd_mirror", 8, 0, -7, 1, 0, 0, 3, 1},
+    {"shrink", 0, 0, 3, 1, 0, 0, 7, 1},
+    {"shrink_mirror", 5, 0, -3, 1, 0, 0, 7, 1},
+    {"shrink_odd_mirror", 9, 0, -5, 1, 1, 0, 11, 1},
+    {"fold_plus1", 8, 0, -5, 1, 0, 0, 4, 1},
+    {"tile_mirror", 11, 0, -6, 1, 0, 0, 6, 1},
+    {"v_dst_neg_h", 0, 7, 1, -4, 0, 0, 1, 4},
+    {"v_src_neg_h", 0, 2, 1, 4, 0, 3, 1, -4},
+    {"v_grow_mirror", 0, 9, 1, -8, 0, 0, 1, 4},
+    {"v_fold_plus1", 0, 8, 1, -5, 0, 0, 1, 4},
+};
+
+char symbol(int v) { return v < 10 ? char('0' + v) : char('a' + v - 10); }
+
+// Source value at (x, y): the column along rows, the row along columns; 0xFF untouched.
+uint8_t sourceValue(int x, int y, bool vertical) { return uint8_t(vertical ? y : x); }
+
+std::string gdiRow(const Case& c, bool vertical) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = kW;
+    bi.bmiHeader.biHeight = -kH;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* srcBits = nullptr;
+    void* dstBits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC srcDc = CreateCompatibleDC(screen);
+    HDC dstDc = CreateCompatibleDC(screen);
+    HBITMAP srcBmp = CreateDIBSection(srcDc, &bi, DIB_RGB_COLORS, &srcBits, nullptr, 0);
+    HBITMAP dstBmp = CreateDIBSection(dstDc, &bi, DIB_RGB_COLORS, &dstBits, nullptr, 0);
+    auto* s = static_cast<uint32_t*>(srcBits);
+    auto* d = static_cast<uint32_t*>(dstBits);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            s[y * kW + x] = sourceValue(x, y, vertical);
+            d[y * kW + x] = 0xFF;
+        }
+    HGDIOBJ oldSrc = SelectObject(srcDc, srcBmp);
+    HGDIOBJ oldDst = SelectObject(dstDc, dstBmp);
+    SetStretchBltMode(dstDc, COLORONCOLOR);
+    StretchBlt(dstDc, c.x, c.y, c.w, c.h, srcDc, c.xs, c.ys, c.ws, c.hs, SRCCOPY);
+    GdiFlush();
+    std::string out;
+    for (int i = 0; i < kW; ++i) {
+        uint32_t v = vertical ? d[i * kW] : d[i];
+        out += v == 0xFF ? '.' : symbol(int(v & 0xFF));
+    }
+    SelectObject(srcDc, oldSrc);
+    SelectObject(dstDc, oldDst);
+    DeleteObject(srcBmp);
+    DeleteObject(dstBmp);
+    DeleteDC(srcDc);
+    DeleteDC(dstDc);
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
+std::string ourRow(const Case& c, bool vertical) {
+    using namespace lumio::gfx;
+    Surface src(kW, kH), dst(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) src.set(x, y, sourceValue(x, y, vertical));
+    dst.fill(0xFF);
+    Painter p(dst);
+    p.SetStretchBltMode(StretchMode::ColorOnColor);
+    p.StretchBlt(c.x, c.y, c.w, c.h, src, c.xs, c.ys, c.ws, c.hs, Rop::SrcCopy);
+    std::string out;
+    for (int i = 0; i < kW; ++i) {
+        uint8_t v = vertical ? dst.at(0, i) : dst.at(i, 0);
+        out += v == 0xFF ? '.' : symbol(v);
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int diffs = 0;
+    // "sweep": every source and destination width up to kW, compared the same way.
+    if (argc > 1 && std::strcmp(argv[1], "sweep") == 0) {
+        for (int ws = 1; ws <= kW; ++ws)
+            for (int wd = 1; wd <= kW; ++wd)
+                for (int mirror = 0; mirror < 2; ++mirror) {
+                    const Case c{"sweep", mirror ? wd - 1 : 0, 0, mirror ? -wd : wd, 1, 0, 0, ws, 1};
+                    const std::string g = gdiRow(c, false), o = ourRow(c, false);
+                    if (g != o) {
+                        ++diffs;
+                        std::printf("sweep %d->%d%s gdi=%s ours=%s DIFF\n", ws, wd, mirror ? " mirrored" : "",
+                                    g.c_str(), o.c_str());
+                    }
+                }
+        std::printf("sweep: %d of %d differ\n", diffs, kW * kW * 2);
+        std::fflush(stdout);
+        return diffs == 0 ? 0 : 1;
+    }
+    for (const Case& c : kCases) {
+        const bool vertical = c.name[0] == 'v';
+        const std::string g = gdiRow(c, vertical), o = ourRow(c, vertical);
+        const bool same = g == o;
+        diffs += same ? 0 : 1;
+        std::printf("%s gdi=%s ours=%s %s\n", c.name, g.c_str(), o.c_str(), same ? "ok" : "DIFF");
+    }
+    std::fflush(stdout);
+    return diffs == 0 ? 0 : 1;
+}
