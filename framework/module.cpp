@@ -50,6 +50,8 @@ std::unique_ptr<ModuleContext> createModule(ModuleLists& lists, int32_t kind, in
         if (ctx->ops.defineControls) ctx->ops.defineControls(*ctx);
     }
     ctx->palette = lists.environment.palette;
+    ctx->clock = lists.environment.clock;
+    ctx->displayRunning = lists.environment.displayRunning;
     return ctx;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "base/strings.h"
 #include "framework/controls.h"
+#include "platform/clock.h"
 
 namespace lumio {
 namespace gfx {
@@ -63,6 +65,10 @@ struct ModuleContext {
     int32_t width = 0, height = 0;        // frame size when created (0 in the configuration program)
     gfx::Painter* dc = nullptr;           // the frame's drawing layer; none in the configuration program
     PaletteEngine* palette = nullptr;     // the run's palette record
+    // The run's tick source (GetTickCount); none means the real clock.
+    Clock* clock = nullptr;
+    // The display loop's run flag; none reads as "not running" (no display loop).
+    const std::atomic<int32_t>* displayRunning = nullptr;
     ModuleLists* moduleLists = nullptr;   // the lists this module belongs to
     std::array<char, kPathSize> imagePath{};  // Bitmap file or mask, stored as "Path"
     std::array<char, kPathSize> pluginPath{}; // plug-in library, stored as "PluginPath"
@@ -83,6 +89,8 @@ struct ModuleContext {
     ~ModuleContext(); // unlinks the chain iteratively: no deep recursion on long lists
 
     std::string_view nameText() const { return fieldText(name); }
+    uint32_t ticks() const { return clock ? clock->ticks() : systemClock().ticks(); }
+    bool running() const { return displayRunning && displayRunning->load(std::memory_order_relaxed) != 0; }
     ControlSlot& control(int slot) { return controls[static_cast<std::size_t>(slot)]; }
     const ControlSlot& control(int slot) const { return controls[static_cast<std::size_t>(slot)]; }
 };
@@ -93,6 +101,8 @@ struct ModuleEnvironment {
     gfx::Painter* dc = nullptr;
     int32_t width = 0, height = 0;
     PaletteEngine* palette = nullptr;
+    Clock* clock = nullptr;
+    const std::atomic<int32_t>* displayRunning = nullptr;
 };
 
 // The 23 kind lists of a display with their in-use flags. A display draws
