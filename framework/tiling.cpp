@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/numeric.h"
+#include "gfx/painter.h"
 
 namespace lumio {
 
@@ -26,8 +27,11 @@ TileSize tileSize(int32_t width, int32_t height, int32_t cx, int32_t cy) {
     return {cx > 0 ? width / cx : 0, cy > 0 ? height / cy : 0};
 }
 
-std::vector<TileBlit> planReplicateTiles(int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType) {
-    std::vector<TileBlit> blits;
+namespace {
+
+// The copy rules, visited one blit at a time so the drawing path allocates nothing.
+template <typename F>
+void visitTileBlits(int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType, F&& emit) {
     int32_t sx = 0;
     bool skipFirst = tileType == 1;
     if (tileType == 1) {
@@ -57,27 +61,24 @@ std::vector<TileBlit> planReplicateTiles(int32_t cx, int32_t cy, int32_t tw, int
             b.dw = flipX ? -tw : tw;
             b.dy = flipY ? (i + 1) * th - 1 : i * th;
             b.dh = flipY ? -th : th;
-            blits.push_back(b);
+            emit(b);
         }
     }
-    return blits;
 }
 
-std::vector<TileBlit> planReplicateRing(int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType,
-                                        int32_t ringW, int32_t ringH, int32_t L, int32_t T, int32_t R, int32_t B,
-                                        int32_t L0, int32_t T0, int32_t R0, int32_t B0) {
-    std::vector<TileBlit> blits;
+template <typename F>
+void visitRingBlits(int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType, int32_t ringW, int32_t ringH,
+                    int32_t L, int32_t T, int32_t R, int32_t B, int32_t L0, int32_t T0, int32_t R0, int32_t B0,
+                    F&& emit) {
     const bool mirrorCols = tileMirrored(TileAxis::Columns, tileType);
     const bool mirrorRows = tileMirrored(TileAxis::Rows, tileType);
     bool skipFirst = L != 0;
     // A row of the source, ringW wide, to (x, y); mirrored with a negative width.
     const auto row = [&](int32_t srcRow, int32_t x, int32_t y, bool flip) {
-        TileBlit b{flip, flip ? x + ringW - 1 : x, y, flip ? -ringW : ringW, 1, L, srcRow, ringW, 1};
-        blits.push_back(b);
+        emit(TileBlit{flip, flip ? x + ringW - 1 : x, y, flip ? -ringW : ringW, 1, L, srcRow, ringW, 1});
     };
     const auto column = [&](int32_t srcCol, int32_t x, int32_t y, bool flip) {
-        TileBlit b{flip, x, flip ? y + ringH - 1 : y, 1, flip ? -ringH : ringH, srcCol, T, 1, ringH};
-        blits.push_back(b);
+        emit(TileBlit{flip, x, flip ? y + ringH - 1 : y, 1, flip ? -ringH : ringH, srcCol, T, 1, ringH});
     };
     for (int32_t i = 0; i < cy; ++i) {
         for (int32_t n = 0; n < cx; ++n) {
@@ -98,7 +99,46 @@ std::vector<TileBlit> planReplicateRing(int32_t cx, int32_t cy, int32_t tw, int3
             column(colB, xr, y, flipY);
         }
     }
+}
+
+void execute(gfx::Painter& p, const TileBlit& b) {
+    const gfx::Surface& frame = *p.surface();
+    if (b.stretch) p.StretchBlt(b.dx, b.dy, b.dw, b.dh, frame, b.sx, b.sy, b.sw, b.sh);
+    else p.BitBlt(b.dx, b.dy, b.dw, b.dh, frame, b.sx, b.sy);
+}
+
+} // namespace
+
+std::vector<TileBlit> planReplicateTiles(int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType) {
+    std::vector<TileBlit> blits;
+    visitTileBlits(cx, cy, tw, th, tileType, [&](const TileBlit& b) { blits.push_back(b); });
     return blits;
+}
+
+std::vector<TileBlit> planReplicateRing(int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType,
+                                        int32_t ringW, int32_t ringH, int32_t L, int32_t T, int32_t R, int32_t B,
+                                        int32_t L0, int32_t T0, int32_t R0, int32_t B0) {
+    std::vector<TileBlit> blits;
+    visitRingBlits(cx, cy, tw, th, tileType, ringW, ringH, L, T, R, B, L0, T0, R0, B0,
+                   [&](const TileBlit& b) { blits.push_back(b); });
+    return blits;
+}
+
+void replicateTiles(gfx::Painter* surface, int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType) {
+    if (!surface || !surface->surface()) return;
+    visitTileBlits(cx, cy, tw, th, tileType, [&](const TileBlit& b) { execute(*surface, b); });
+}
+
+void replicateRing(gfx::Painter* surface, int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType,
+                   int32_t ringW, int32_t ringH, int32_t L, int32_t T, int32_t R, int32_t B, int32_t L0, int32_t T0,
+                   int32_t R0, int32_t B0) {
+    if (!surface || !surface->surface()) return;
+    visitRingBlits(cx, cy, tw, th, tileType, ringW, ringH, L, T, R, B, L0, T0, R0, B0,
+                   [&](const TileBlit& b) { execute(*surface, b); });
+}
+
+void resetClip(gfx::Painter* surface) {
+    if (surface) surface->SelectClipRgn(nullptr);
 }
 
 std::vector<VectorTile> vectorTiles(int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType) {
@@ -120,6 +160,25 @@ IntPoint scaleIntoTile(IntPoint p, int32_t cx, int32_t cy) { return {idiv(p.x, c
 IntPoint placeInTile(const VectorTile& tile, IntPoint s, int32_t tw, int32_t th) {
     return {tile.mirrorX ? (tile.n + 1) * tw - s.x : s.x + tile.n * tw,
             tile.mirrorY ? (tile.i + 1) * th - s.y : s.y + tile.i * th};
+}
+
+void drawTiledFigure(gfx::Painter* surface, std::span<const IntPoint> figure, int32_t cx, int32_t cy, int32_t tw,
+                     int32_t th, int32_t tileType, bool clipTiles, const FigureDraw& draw) {
+    std::vector<IntPoint> scaled(figure.size()), placed(figure.size());
+    for (std::size_t k = 0; k < figure.size(); ++k) scaled[k] = scaleIntoTile(figure[k], cx, cy);
+    for (const VectorTile& tile : vectorTiles(cx, cy, tw, th, tileType)) {
+        if (clipTiles && surface) surface->IntersectClipRect(tile.left, tile.top, tile.right, tile.bottom);
+        for (std::size_t k = 0; k < scaled.size(); ++k) placed[k] = placeInTile(tile, scaled[k], tw, th);
+        draw(placed);
+        resetClip(surface);
+    }
+}
+
+void drawSymmetricFigure(gfx::Painter* surface, const std::vector<IntPoint>& figure, int32_t symmetry,
+                         int32_t sweep, IntPoint centre, int32_t cx, int32_t cy, int32_t tw, int32_t th,
+                         int32_t tileType, bool clipTiles, const FigureDraw& draw) {
+    for (const auto& copy : symmetryCopies(figure, symmetry, sweep, centre))
+        drawTiledFigure(surface, copy, cx, cy, tw, th, tileType, clipTiles, draw);
 }
 
 void rotatePointInt(IntPoint& p, float theta) {

@@ -1,8 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 namespace lumio {
+namespace gfx {
+class Painter;
+}
 
 // Tiling and symmetry shared by the module kinds. A frame W x H split into
 // cx columns and cy rows has tiles tw = W / cx wide and th = H / cy high;
@@ -54,6 +59,17 @@ std::vector<TileBlit> planReplicateRing(int32_t cx, int32_t cy, int32_t tw, int3
                                         int32_t ringW, int32_t ringH, int32_t L, int32_t T, int32_t R, int32_t B,
                                         int32_t L0, int32_t T0, int32_t R0, int32_t B0);
 
+// Raster modules draw one tile (or one ring) and let these fill the rest of
+// the frame by copies within it. Callers call them only when cx + cy > 2.
+// Nothing happens without a painter (the configuration program has no frame).
+void replicateTiles(gfx::Painter* surface, int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType);
+void replicateRing(gfx::Painter* surface, int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType,
+                   int32_t ringW, int32_t ringH, int32_t L, int32_t T, int32_t R, int32_t B, int32_t L0, int32_t T0,
+                   int32_t R0, int32_t B0);
+
+// Back to the whole frame as the clip, after a tile's drawing was clipped to the tile.
+void resetClip(gfx::Painter* surface);
+
 // ---------------------------------------------------------------------------
 // Vector figures.
 // ---------------------------------------------------------------------------
@@ -79,6 +95,13 @@ IntPoint scaleIntoTile(IntPoint p, int32_t cx, int32_t cy);
 // mirrored left-right, else xs + n * tw; the same for y with rows.
 IntPoint placeInTile(const VectorTile& tile, IntPoint scaled, int32_t tw, int32_t th);
 
+// The common vector pattern: the figure scaled into one tile and drawn once
+// per admitted tile (columns outer), clipped to the tile when `clipTiles` is
+// set, with resetClip after every tile. `draw` receives the placed points.
+using FigureDraw = std::function<void(std::span<const IntPoint>)>;
+void drawTiledFigure(gfx::Painter* surface, std::span<const IntPoint> figure, int32_t cx, int32_t cy, int32_t tw,
+                     int32_t th, int32_t tileType, bool clipTiles, const FigureDraw& draw);
+
 // Rotates (x, y) about the origin by theta: with x, y and cos theta in single
 // precision, x' = x cos + y sin and y' = y cos - x sin, truncated toward zero.
 void rotatePointInt(IntPoint& point, float theta);
@@ -95,5 +118,11 @@ IntPoint symmetryCentre(int32_t xCenter, int32_t yCenter, int32_t width, int32_t
 // copy k = 0..s-1 has every point turned by k * step about the centre.
 std::vector<std::vector<IntPoint>> symmetryCopies(const std::vector<IntPoint>& figure, int32_t symmetry,
                                                   int32_t sweep, IntPoint centre);
+
+// Symmetry wrapped round tiling: every symmetry copy of the figure is tiled.
+// The centre and the sweep play no part when symmetry is 1.
+void drawSymmetricFigure(gfx::Painter* surface, const std::vector<IntPoint>& figure, int32_t symmetry,
+                         int32_t sweep, IntPoint centre, int32_t cx, int32_t cy, int32_t tw, int32_t th,
+                         int32_t tileType, bool clipTiles, const FigureDraw& draw);
 
 } // namespace lumio
