@@ -23,7 +23,7 @@ using P = PaletteParameter;
 constexpr int kEntries = gfx::kLogicalEntries;
 constexpr int32_t kQuietSteps = 236; // stepsSinceChange stops counting past this
 
-// Set by the palette thread around each step, so a guard can wait it out.
+// Steps in progress (one per palette thread), so a guard can wait them out.
 std::atomic<int32_t> stepRunning{0};
 
 bool moving(const PaletteControl& k) { return k.source >= 2; }
@@ -277,13 +277,13 @@ void ForcePaletteChange(PaletteEngine& e, uint32_t delayMs) {
 }
 
 int32_t RunPaletteStep(PaletteEngine& e) {
-    stepRunning.store(1);
+    stepRunning.fetch_add(1);
     const bool busy = paletteBusy.load() != 0;
     if (!busy) {
         StepPalette(e);
         PaletteEvents(e);
     }
-    stepRunning.store(0);
+    stepRunning.fetch_sub(1);
     return busy ? 0 : 1;
 }
 
