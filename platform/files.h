@@ -43,10 +43,12 @@ std::optional<std::string> readFile(const std::string& path, std::size_t maxByte
 bool writeFileAtomic(const std::string& path, std::string_view bytes);
 
 // Default folders of this system, used when the settings name none: displays,
-// plug-ins, the program's own folder and screen captures.
+// plug-ins, the program's own folder and screen captures. Captures go below
+// the program folder on Windows when it can be written (else to the user's
+// application data), to the pictures folder on Linux.
 std::string defaultSettingsFolder();
 std::string defaultPlugInFolder();
 std::string defaultProgramFolder();
-std::string defaultCaptureFolder();
+std::string defaultCaptureFolder(std::string_view programFolder);
 
 } // namespace lumio

@@ -122,7 +122,7 @@ std::string defaultProgramFolder() {
     return std::string(folderOf(std::string_view(buf, std::size_t(n))));
 }
 
-std::string defaultCaptureFolder() {
+std::string defaultCaptureFolder(std::string_view) {
     // XDG_PICTURES_DIR is usually only in user-dirs.dirs; the environment wins when set.
     const char* v = std::getenv("XDG_PICTURES_DIR");
     std::string pictures = v && v[0] == '/' ? std::string(v) : joinPath(homeFolder(), "Pictures");

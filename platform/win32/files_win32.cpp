@@ -116,6 +116,20 @@ std::string defaultProgramFolder() {
     return std::string(folderOf(std::string_view(buf, n)));
 }
 
-std::string defaultCaptureFolder() { return joinPath(appDataLumio(), "Screen Shots"); }
+std::string defaultCaptureFolder(std::string_view programFolder) {
+    // A folder of the program that this user may write (a per-user install)
+    // keeps the captures beside it; Program Files sends them to %APPDATA%.
+    const std::string below = joinPath(programFolder, "Screen Shots");
+    const std::string probe = joinPath(below, "~lumio-write-test.tmp");
+    if (createFolders(below)) {
+        HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            return below;
+        }
+    }
+    return joinPath(appDataLumio(), "Screen Shots");
+}
 
 } // namespace lumio
