@@ -435,3 +435,45 @@ TEST(SourceNames, CodesAndListOrder) {
 
 } // namespace
 } // namespace lumio
+
+#include <atomic>
+#include <thread>
+
+namespace lumio {
+namespace {
+
+// The display and palette threads evaluate at once while the publisher
+// writes the block: results stay in range and nothing races.
+TEST_F(Controls, EvaluatorIsSharedByThreadsWhileThePublisherWrites) {
+    companion(true);
+    block.setAutoGain(1);
+    block.setLevelCount(10);
+    std::atomic<bool> stop{false};
+    std::thread publisher([&] {
+        float v = 0.0f;
+        while (!stop.load()) {
+            v = v + 0.37f > 9.0f ? 0.0f : v + 0.37f;
+            block.setLevelLeft(v);
+            block.setLevelRight(9.0f - v);
+            block.setBandLeft(3, v);
+        }
+    });
+    const auto evaluate = [&](int32_t source) {
+        float phase = 0.5f;
+        for (int i = 0; i < 20000; ++i) {
+            const float v = evaluateSource(source, phase, 7, 0, 100);
+            ASSERT_GE(v, 0.0f);
+            ASSERT_LE(v, 100.0f);
+            drawWindowOpen(30, 70);
+            homingStep(0, static_cast<uint32_t>(i));
+        }
+    };
+    std::thread palette([&] { evaluate(9); });
+    evaluate(kSourceVolume);
+    palette.join();
+    stop = true;
+    publisher.join();
+}
+
+} // namespace
+} // namespace lumio
