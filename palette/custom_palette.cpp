@@ -26,6 +26,13 @@ void put(const PaletteEditState& s, gfx::PaletteEntry& e, int c, int32_t v) {
 
 void snapshot(const PaletteEntries& palette, PaletteEditState& s) { s.undoPalette = palette; }
 
+void beginSliderDrag(const PaletteEntries& palette, PaletteEditState& s, std::array<int32_t, 3> start) {
+    if (s.sliderDrag) return;
+    snapshot(palette, s);
+    s.sliderDrag = 1;
+    s.dragStart = start;
+}
+
 // One step of a bouncing walk: the value moves by its step unless that would
 // leave 0..255, in which case it stays and the step is turned by `turn`.
 template <class Turn>
@@ -297,25 +304,23 @@ void SetEntry(PaletteEntries& palette, PaletteEditState& s, int32_t red, int32_t
     const int32_t f = FirstSelected(s);
     if (f < 0 || s.stencil[f]) return;
     const std::array<int32_t, 3> v{red, green, blue};
+    beginSliderDrag(palette, s, v);
     for (int c = 0; c < 3; ++c) put(s, palette[f], c, std::clamp(v[c], 0, 255));
 }
 
 void ScaleEntries(PaletteEntries& palette, PaletteEditState& s, std::array<int32_t, 3> start,
                   std::array<int32_t, 3> slider) {
-    if (s.scaleStart[0] < 0) {
-        snapshot(palette, s);
-        s.scaleStart = start;
-    }
+    beginSliderDrag(palette, s, start);
     for (int i = 0; i < kEntries; ++i) {
         if (!editable(s, i)) continue;
         for (int c = 0; c < 3; ++c) {
-            if (s.scaleStart[c] <= 0) continue;
-            const int64_t scaled = int64_t{channel(s.undoPalette[i], c)} * std::max(slider[c], 0) / s.scaleStart[c];
+            if (s.dragStart[c] <= 0) continue;
+            const int64_t scaled = int64_t{channel(s.undoPalette[i], c)} * std::max(slider[c], 0) / s.dragStart[c];
             put(s, palette[i], c, static_cast<int32_t>(std::min<int64_t>(scaled, 255)));
         }
     }
 }
 
-void EndScaleEntries(PaletteEditState& s) { s.scaleStart = {-1, -1, -1}; }
+void EndSliderDrag(PaletteEditState& s) { s.sliderDrag = 0; }
 
 } // namespace lumio

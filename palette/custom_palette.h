@@ -41,8 +41,10 @@ struct PaletteEditState {
     PendingCopy pendingCopy = PendingCopy::none;
     int32_t pendingFirst = -1;
     int32_t pendingLast = -1;
-    // Slider values when a multi-entry slider drag began; -1 = no drag.
-    std::array<int32_t, 3> scaleStart{-1, -1, -1};
+    // A slider drag is in progress (its first movement took the undo copy),
+    // and the slider values when it began.
+    int32_t sliderDrag = 0;
+    std::array<int32_t, 3> dragStart{};
     int32_t initialised = 0;
 };
 
@@ -81,18 +83,21 @@ void BeginCopy(PaletteEditState& state, PendingCopy kind);
 // After a new selection: carries out and clears a pending copy or merge.
 void RunPendingCopy(PaletteEntries& palette, PaletteEditState& state);
 
+// A slider drag is undone as a whole: its first movement takes the undo copy,
+// EndSliderDrag (the end of the drag) lets the next movement take a new one.
+//
 // One entry selected, a slider moved: the entry's unmasked channels take the
 // three slider values.
 void SetEntry(PaletteEntries& palette, PaletteEditState& state, int32_t red, int32_t green,
               int32_t blue);
-// Several entries selected, a slider drag: the first movement snapshots the
-// palette into the undo copy and remembers `start` (the slider values as the
-// drag began); every movement then scales each selected entry from that
-// snapshot by slider / start, at most 255. A channel whose start value is 0
-// has no ratio to scale by and keeps its colour.
+// Several entries selected, a slider moved: the first movement of a drag also
+// remembers `start` (the slider values as the drag began); every movement
+// scales each selected entry from the undo copy by slider / start, at most
+// 255. A channel whose start value is 0 has no ratio to scale by and keeps
+// its colour.
 void ScaleEntries(PaletteEntries& palette, PaletteEditState& state, std::array<int32_t, 3> start,
                   std::array<int32_t, 3> slider);
-void EndScaleEntries(PaletteEditState& state); // the end of the drag
+void EndSliderDrag(PaletteEditState& state);
 
 // ---------------------------------------------------------------------------
 // Palette files (".PAL"): the magic 00 42 00 42, a little-endian byte count

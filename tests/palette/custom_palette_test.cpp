@@ -110,7 +110,7 @@ TEST_F(CustomPaletteTest, RedMaskProtectsRedInEveryOperation) {
         state.maskRed = 1;
         PaletteEntries before = palette;
         op.run(palette, state);
-        EndScaleEntries(state);
+        EndSliderDrag(state);
         bool greenOrBlueChanged = false;
         for (int i = 0; i < gfx::kLogicalEntries; ++i) {
             ASSERT_EQ(palette[i].peRed, before[i].peRed) << "entry " << i;
@@ -128,7 +128,7 @@ TEST_F(CustomPaletteTest, NoOperationTouchesStenciledOrUnselectedEntries) {
         select(5, 200);
         PaletteEntries before = palette;
         op.run(palette, state);
-        EndScaleEntries(state);
+        EndSliderDrag(state);
         for (int i = 0; i < gfx::kLogicalEntries; ++i) {
             if (i < 5 || i > 200 || i == 50 || i == 51) {
                 ASSERT_EQ(palette[i], before[i]) << "entry " << i;
@@ -225,9 +225,18 @@ TEST_F(CustomPaletteTest, SliderDragScalesFromTheSnapshotTaken) {
         EXPECT_EQ(palette[i].peGreen, std::min(255, old[i].peGreen * 255 / 128)) << i;
         EXPECT_EQ(palette[i].peBlue, old[i].peBlue) << "no ratio from a start of 0";
     }
-    EndScaleEntries(state);
+    EndSliderDrag(state);
     UndoLastChange(palette, state);
     EXPECT_EQ(palette, old);
+}
+
+TEST_F(CustomPaletteTest, OneEntrySliderDragIsUndoneAsAWhole) {
+    select(9, 9);
+    for (int v = 10; v <= 50; v += 10) SetEntry(palette, state, v, 300, -4);
+    EXPECT_EQ(palette[9], (PaletteEntry{50, 255, 0, 1})); // slider values kept to 0..255
+    EndSliderDrag(state);
+    UndoLastChange(palette, state);
+    EXPECT_EQ(palette, sample());
 }
 
 TEST_F(CustomPaletteTest, RandomRunsTheFourVariantsInTurn) {
