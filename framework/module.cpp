@@ -113,6 +113,24 @@ void freeAllModules(ModuleLists& lists) {
     for (int k = 0; k < kKindCount; ++k) freeKind(lists, k);
 }
 
+void copyModuleRecord(ModuleContext& target, const ModuleContext& source) {
+    if (&target == &source) return;
+    target.width = source.width;
+    target.height = source.height;
+    target.dc = source.dc;
+    target.palette = source.palette;
+    target.clock = source.clock;
+    target.displayRunning = source.displayRunning;
+    target.moduleLists = source.moduleLists;
+    target.imagePath = source.imagePath;
+    target.pluginPath = source.pluginPath;
+    target.pluginLibrary = source.pluginLibrary; // shared: unloaded with the last holder
+    target.controls = source.controls;
+    target.ops = source.ops;
+    target.name = source.name;
+    target.kind = source.kind;
+}
+
 int32_t freeModuleState(ModuleContext& ctx) {
     ctx.state.reset();
     return 1;

@@ -144,6 +144,11 @@ void freeKind(ModuleLists& lists, int32_t kind);
 void freeAllModules(ModuleLists& lists);
 // The shared `free`: releases the private record only.
 int32_t freeModuleState(ModuleContext& ctx);
+// Copies a module's whole record into another of the same lists (paths,
+// library handle, controls, operations, name, kind), keeping the target's
+// instance number, list link and private state: how a Random display clones
+// a picked module. The clone shares nothing it could free twice.
+void copyModuleRecord(ModuleContext& target, const ModuleContext& source);
 // "Bezier" for instance 0, else kind name + number ("Bezier1").
 void setInstanceName(ModuleContext& ctx);
 

@@ -133,3 +133,28 @@ TEST(ModuleKinds, NamesAndLookup) {
 
 } // namespace
 } // namespace lumio
+
+namespace lumio {
+namespace {
+
+TEST(ModuleLists, CopiedRecordKeepsItsOwnNumberLinkAndState) {
+    ModuleLists lists;
+    ModuleContext* source = addModule(lists, kKindWhip);
+    source->control(0).value = 17;
+    copyBounded(source->imagePath, "x.bmp");
+    source->state = std::make_unique<ModuleState>();
+    ModuleContext* copy = addModule(lists, kKindWhip);
+    ModuleContext* after = addModule(lists, kKindWhip);
+    copyModuleRecord(*copy, *source);
+    EXPECT_EQ(copy->control(0).value, 17);
+    EXPECT_EQ(fieldText(copy->imagePath), "x.bmp");
+    EXPECT_EQ(copy->nameText(), "Whip"); // the picked module's name comes along
+    EXPECT_EQ(copy->instance, 1);
+    EXPECT_EQ(copy->next.get(), after);
+    EXPECT_FALSE(copy->state);
+    copy->control(0).value = 3; // nothing shared
+    EXPECT_EQ(source->control(0).value, 17);
+}
+
+} // namespace
+} // namespace lumio
