@@ -23,7 +23,8 @@ int ModuleLists::count(int kind) const {
 }
 
 void setInstanceName(ModuleContext& ctx) {
-    const std::string_view kind = kKindNames[static_cast<std::size_t>(ctx.kind)];
+    const std::string_view kind =
+        ctx.kind >= 0 && ctx.kind < kKindCount ? kKindNames[static_cast<std::size_t>(ctx.kind)] : std::string_view{};
     if (ctx.instance == 0) {
         copyBounded(ctx.name, kind);
         return;
