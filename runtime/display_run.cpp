@@ -1,0 +1,440 @@
+#include "runtime/display_run.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/random.h"
+#include "framework/controls.h"
+#include "palette/engine.h"
+#include "runtime/services.h"
+
+namespace lumio {
+
+namespace {
+
+constexpr int kStrengthSlot = 9;
+constexpr uint32_t kGatedSleepMs = 10;
+constexpr uint32_t kStopWaitMs = 2000;
+constexpr uint32_t kSuspendPollMs = 10;
+
+bool tickReached(uint32_t now, uint32_t when) { return static_cast<int32_t>(now - when) >= 0; }
+
+// "Duration" controls grow by the option; none falls below its absolute minimum.
+void addDurationMod(ModuleContext& m, int32_t add) {
+    for (ControlSlot& c : m.controls) {
+        if (!c.defined || c.nameText() != "Duration") continue;
+        c.value = std::max(c.value + add, c.absMin);
+        c.rangeLo = std::max(c.rangeLo + add, c.absMin);
+        c.rangeHi = std::max(c.rangeHi + add, c.absMin);
+    }
+}
+
+int32_t callOp(ModuleOperation op, ModuleContext& m) { return op ? op(m) : 0; }
+
+} // namespace
+
+uint32_t frameDelayMs(uint32_t animationDelay, uint32_t frameCounter) {
+    if (animationDelay == 0) return 0;
+    if (animationDelay < 16) return (frameCounter % 16) < animationDelay ? 10 : 0;
+    return 10 * animationDelay - 150;
+}
+
+// Virtual time: a clock whose sleeps carry out the palette loop's steps that
+// fall due within them, each at its own tick.
+class DisplayRun::VirtualTime final : public Clock {
+public:
+    VirtualTime(DisplayRun& run, Clock& base) : run_(run), base_(base) {}
+    uint32_t ticks() override { return now_; }
+    void sleep(uint32_t ms) override {
+        const uint32_t target = now_ + ms;
+        while (paletteActive && tickReached(target, nextPalette)) {
+            if (run_.state_.paletteSuspended.load(std::memory_order_relaxed)) {
+                // A suspended palette only lets its steps pass by.
+                const uint32_t delay = stepDelay();
+                nextPalette += (target - nextPalette) / delay * delay + delay;
+                break;
+            }
+            moveTo(nextPalette);
+            run_.paletteStep();
+            nextPalette = now_ + stepDelay();
+        }
+        moveTo(target);
+    }
+    void sync() { now_ = base_.ticks(); }
+    uint32_t stepDelay() const { return static_cast<uint32_t>(PaletteStepDelay(*run_.palette_)); }
+
+    bool paletteActive = false;
+    uint32_t nextPalette = 0;
+
+private:
+    void moveTo(uint32_t t) {
+        base_.sleep(t - now_);
+        now_ = t;
+    }
+    DisplayRun& run_;
+    Clock& base_;
+    uint32_t now_ = 0;
+};
+
+DisplayRun::DisplayRun(RunHost& host, Presenter& presenter, RunStore& store, gfx::Surface& frame, Clock& clock,
+                       SharedBlock block, RunConfig config)
+    : host_(host), presenter_(presenter), store_(store), frame_(frame), painter_(frame), baseClock_(clock), block_(block), config_(config),
+      state_(runState()) {
+    if (config_.virtualTime) {
+        virtual_ = std::make_unique<VirtualTime>(*this, baseClock_);
+        virtual_->sync();
+    }
+}
+
+DisplayRun::~DisplayRun() {
+    if (displayThread_.joinable()) stopDisplayThread();
+    if (paletteThread_.joinable()) paletteThread_.join();
+}
+
+Clock& DisplayRun::clock() { return virtual_ ? static_cast<Clock&>(*virtual_) : baseClock_; }
+
+gfx::ColourTable DisplayRun::colours() const {
+    if (palette_) return PaletteColourTable(*palette_);
+    const std::array<gfx::PaletteEntry, gfx::kLogicalEntries> dark{};
+    return gfx::makeColourTable(dark);
+}
+
+// ---------------------------------------------------------------------------
+// Threads
+// ---------------------------------------------------------------------------
+
+void DisplayRun::startDisplayThread() {
+    if (displayThread_.joinable()) return;
+    displayThreadDone_.store(0);
+    displayThread_ = std::thread([this] { displayThreadMain(); });
+}
+
+bool DisplayRun::stopDisplayThread() {
+    state_.displayRunning.store(0);
+    if (!displayThread_.joinable()) return true;
+    Clock& c = clock();
+    const uint32_t start = c.ticks();
+    while (!displayThreadDone_.load() && !tickReached(c.ticks(), start + kStopWaitMs)) c.sleep(kSuspendPollMs);
+    if (!displayThreadDone_.load()) {
+        // A thread cannot be killed safely; it sees displayRunning at its
+        // next frame and ends by itself.
+        displayThread_.detach();
+        return false;
+    }
+    displayThread_.join();
+    return true;
+}
+
+void DisplayRun::displayThreadMain() {
+    try {
+        if (begin()) {
+            while (frame()) {
+            }
+        }
+    } catch (...) {
+        state_.displayRunning.store(0);
+        failed(state_.activity());
+    }
+    try {
+        end();
+    } catch (...) {
+        state_.displayRunning.store(0);
+        failed(state_.activity());
+    }
+    displayThreadDone_.store(1);
+}
+
+void DisplayRun::failed(std::string_view what) {
+    char text[kPathSize * 2 + 2];
+    const std::string name = block_.valid() ? block_.displayName() : std::string();
+    std::snprintf(text, sizeof text, "%s.%.*s", name.c_str(), static_cast<int>(what.size()), what.data());
+    writeException(text);
+}
+
+void DisplayRun::paletteThreadMain() {
+    try {
+        GenerateAllChannels(*palette_);
+        uint32_t delay = static_cast<uint32_t>(PaletteStepDelay(*palette_));
+        state_.paletteThreadReady.store(1);
+        Clock& c = clock();
+        while (state_.displayRunning.load(std::memory_order_relaxed)) {
+            if (!state_.paletteSuspended.load(std::memory_order_relaxed) && RunPaletteStep(*palette_)) {
+                // The display thread changes the palette settings only while it
+                // holds the frame, so the step delay is read under it too.
+                std::unique_lock lock(frameLock_, std::try_to_lock);
+                if (lock.owns_lock()) {
+                    presenter_.present(frame_, colours());
+                    delay = static_cast<uint32_t>(PaletteStepDelay(*palette_));
+                }
+            }
+            c.sleep(delay);
+        }
+    } catch (...) {
+        state_.displayRunning.store(0);
+        state_.paletteThreadReady.store(1); // never leave the display thread waiting
+        writeException("AnimatePalette");
+    }
+}
+
+// Virtual time: the palette's step as the palette thread would take it, at
+// its due tick inside one of the display loop's sleeps.
+void DisplayRun::paletteStep() {
+    if (state_.paletteSuspended.load(std::memory_order_relaxed)) return;
+    if (RunPaletteStep(*palette_) && !drawing_) presenter_.present(frame_, colours());
+}
+
+void DisplayRun::presentFrame() { presenter_.present(frame_, colours()); }
+
+// ---------------------------------------------------------------------------
+// The display thread
+// ---------------------------------------------------------------------------
+
+void DisplayRun::setFrameSurface() {
+    Clock& c = clock();
+    seedRandom(c.ticks());
+    painter_.setSurface(frame_);
+    ModuleLists& lists = store_.modules();
+    freeAllModules(lists);
+    lists.environment.dc = &painter_;
+    lists.environment.width = frame_.width();
+    lists.environment.height = frame_.height();
+    lists.environment.clock = &c;
+    lists.environment.displayRunning = &state_.displayRunning;
+}
+
+bool DisplayRun::begin() {
+    Clock& c = clock();
+    state_.setActivity("Entered");
+    if (state_.videoModeChanged.load()) {
+        host_.waitUntilIdle();
+        c.sleep(100);
+    }
+    state_.displayRunning.store(1);
+    setFrameSurface();
+    host_.hideCursor();
+
+    palette_ = CreatePaletteEngine(c);
+    if (!palette_) {
+        state_.displayRunning.store(0);
+        return false;
+    }
+    store_.modules().environment.palette = palette_.get();
+    store_.startDisplayStore(*palette_);
+    readOptions();
+
+    state_.setActivity("Pos0");
+    startDisplay();
+    state_.mouseIgnore.store(options_.disableMouse ? 1 : 0);
+
+    state_.setActivity("Pos1");
+    const bool companionRunning = block_.valid() && block_.companionRunning() != 0;
+    if (options_.autoRun && !companionRunning && host_.launchCompanion()) state_.companionLaunched.store(1);
+    host_.setPriorityClass(companionRunning ? config_.normalPriority : options_.priority);
+
+    state_.setActivity("Pos2");
+    if (virtual_) {
+        GenerateAllChannels(*palette_);
+        state_.paletteThreadReady.store(1);
+        virtual_->paletteActive = true;
+        virtual_->nextPalette = c.ticks();
+    } else {
+        state_.paletteThreadReady.store(0);
+        paletteThread_ = std::thread([this] { paletteThreadMain(); });
+        while (!state_.paletteThreadReady.load()) std::this_thread::yield();
+    }
+
+    state_.setActivity("Pos3");
+    const uint32_t now = c.ticks();
+    if (state_.saverStartTick.load() == 0) state_.saverStartTick.store(now);
+    blankDeadline_ = now + static_cast<uint32_t>(options_.blankTimeout) * 60000u;
+    host_.initFrameRateOverlay();
+    state_.setActivity("Pos5");
+    return state_.displayRunning.load() != 0;
+}
+
+bool DisplayRun::blankDue(uint32_t now) const {
+    if (options_.blankTimeout == 0) return true;
+    return options_.blankTimeout != kBlankNever && static_cast<int32_t>(now - blankDeadline_) > 0;
+}
+
+bool DisplayRun::frame() {
+    if (!state_.displayRunning.load(std::memory_order_relaxed)) return false;
+    Clock& c = clock();
+    if (state_.displaySuspended.load(std::memory_order_relaxed)) {
+        // Suspended (F5, F6): the picture stands still until resumed.
+        c.sleep(kSuspendPollMs);
+        return state_.displayRunning.load() != 0;
+    }
+    {
+        std::unique_lock lock(frameLock_, std::defer_lock);
+        if (!virtual_) lock.lock();
+        drawing_ = true;
+        applyPendingActions();
+
+        if (blankDue(c.ticks())) {
+            if (state_.videoModeChanged.exchange(0)) host_.giveUpVideoMode();
+            clearFrame();
+            presentFrame();
+            drawing_ = false;
+            state_.displayRunning.store(0);
+            return false;
+        }
+        if (block_.valid() && block_.reloadPreviewRequest()) {
+            startDisplay("Preview");
+            block_.setReloadPreviewRequest(0);
+        }
+        state_.frameCounter.fetch_add(1, std::memory_order_relaxed);
+        host_.updateOverlays();
+
+        state_.setActivity("Msg");
+        drawModules();
+        state_.setActivity("Pos6");
+        homingStep(options_.homingRate, c.ticks());
+        host_.flush();
+        presentFrame();
+        drawing_ = false;
+    }
+    if (virtual_) c.sleep(config_.virtualFrameMs);
+
+    const uint32_t delay = frameDelayMs(state_.animationDelay.load(std::memory_order_relaxed),
+                                        state_.frameCounter.load(std::memory_order_relaxed));
+    if (delay) c.sleep(delay);
+
+    std::unique_lock lock(frameLock_, std::defer_lock);
+    if (!virtual_) lock.lock();
+    if (block_.valid() && block_.saveDisplayRequest()) {
+        PaletteBusyGuard busy; // the snapshot reads the palette settings and the colours shown
+        store_.captureDisplay();
+        block_.setSaveDisplayRequest(0);
+    }
+    if (state_.captureHeld.load() || (block_.valid() && (block_.captureRequest() || block_.captureFullRequest())))
+        host_.captureScreen();
+    if (state_.wallpaperRequested.load() || (block_.valid() && block_.wallpaperRequest())) host_.captureWallpaper();
+    state_.setActivity("Pos7");
+    if (block_.valid() && block_.restartModulesRequest()) {
+        restartModules();
+        block_.setRestartModulesRequest(0);
+    }
+    return state_.displayRunning.load(std::memory_order_relaxed) != 0;
+}
+
+void DisplayRun::drawModules() {
+    ModuleLists& lists = store_.modules();
+    Clock& c = clock();
+    const uint32_t frameNo = state_.frameCounter.load(std::memory_order_relaxed);
+    for (int k = 0; k < kKindCount; ++k) {
+        if (!lists.inUse[static_cast<std::size_t>(k)]) continue;
+        for (ModuleContext* m = lists.first(k); m; m = m->next.get()) {
+            if (!m->ops.draw) continue;
+            state_.setActivity(m->nameText());
+            const int32_t s = m->control(kStrengthSlot).value;
+            if (s > 0) {
+                for (int32_t i = 0; i < s; ++i) {
+                    if (m->ops.draw(*m) == kDrawWindowClosed) {
+                        c.sleep(kGatedSleepMs);
+                        break;
+                    }
+                }
+            } else if (s == 0) {
+                m->ops.draw(*m);
+            } else if (frameNo % static_cast<uint32_t>(-static_cast<int64_t>(s)) == 0) {
+                if (m->ops.draw(*m) == kDrawWindowClosed) c.sleep(kGatedSleepMs);
+            }
+        }
+    }
+}
+
+void DisplayRun::restartModules() {
+    store_.modules().forEach([&](ModuleContext& m) {
+        if (m.kind != kKindRandom) {
+            state_.setActivity("Next1");
+            callOp(m.ops.free, m);
+            state_.setActivity("Next2");
+            callOp(m.ops.allocate, m);
+        }
+        state_.setActivity("Next3");
+        callOp(m.ops.start, m);
+    });
+}
+
+void DisplayRun::applyPendingActions() {
+    const uint32_t actions = state_.pendingActions.exchange(0);
+    if (!actions) return;
+    if (actions & run_action::toggleRandom) {
+        int32_t& inUse = store_.modules().inUse[kKindRandom];
+        inUse = inUse ? 0 : 1;
+    }
+    if (!palette_) return;
+    const uint32_t paletteActions = run_action::livePalette | run_action::newGeneration | run_action::reverseDirection;
+    if (!(actions & paletteActions)) return;
+    PaletteBusyGuard busy;
+    for (int ch = 0; ch < kPaletteChannels; ++ch) {
+        if (actions & run_action::livePalette) palette_->channelEffect[static_cast<std::size_t>(ch)] = ChannelEffect::Custom;
+        if (actions & run_action::newGeneration) palette_->nextChange[static_cast<std::size_t>(ch)] = clock().ticks();
+        if (actions & run_action::reverseDirection) {
+            PaletteControl& dir = palette_->controls[PaletteParameter::Direction][static_cast<std::size_t>(ch)];
+            dir.value = -dir.value;
+        }
+    }
+    if (actions & run_action::livePalette) {
+        store_.setLiveCustomPalette(true);
+        if (block_.valid()) block_.setSaveDisplayRequest(1);
+    }
+}
+
+void DisplayRun::startDisplay(std::string_view name) {
+    ModuleLists& lists = store_.modules();
+    if (!name.empty()) {
+        lists.forEach([](ModuleContext& m) { callOp(m.ops.free, m); });
+        readOptions();
+        PaletteBusyGuard busy;
+        store_.loadDisplay(name);
+    }
+    if (store_.clearFirst()) clearFrame();
+    if (store_.usesSequencer()) store_.handOverSequencer();
+    store_.modules().forEach([&](ModuleContext& m) {
+        addDurationMod(m, options_.durationMod);
+        clampControls(m);
+        callOp(m.ops.allocate, m);
+        callOp(m.ops.start, m);
+    });
+}
+
+void DisplayRun::readOptions() {
+    options_ = store_.readOptions();
+    state_.animationDelay.store(static_cast<uint32_t>(std::max(options_.speed, 0)));
+}
+
+void DisplayRun::clearFrame() {
+    painter_.SelectClipRgn(nullptr);
+    painter_.PatBlt(0, 0, frame_.width(), frame_.height(), gfx::Rop::Blackness);
+}
+
+void DisplayRun::freeModulesForClose() {
+    store_.modules().forEach([&](ModuleContext& m) {
+        char text[kPathSize];
+        std::snprintf(text, sizeof text, "Close.%.*s", static_cast<int>(m.nameText().size()), m.nameText().data());
+        state_.setActivity(text);
+        callOp(m.ops.free, m);
+    });
+}
+
+void DisplayRun::end() {
+    freeModulesForClose();
+    if (virtual_) {
+        virtual_->paletteActive = false;
+    } else if (paletteThread_.joinable()) {
+        // The palette thread ends within one step delay of displayRunning clearing.
+        state_.displayRunning.store(0);
+        paletteThread_.join();
+    }
+    state_.displayRunning.store(0);
+    if (palette_) {
+        store_.modules().environment.palette = nullptr;
+        DestroyPaletteEngine(palette_);
+    }
+    if (state_.videoModeChanged.exchange(0)) host_.leaveSaverMode();
+    if (state_.companionLaunched.load() && block_.valid()) block_.setCompanionExitRequest(1);
+}
+
+} // namespace lumio

@@ -1,0 +1,207 @@
+// The display loop in virtual time: blank timeout, Strength, frame delay,
+// requests of the shared block and the hot keys that the loop carries out.
+#include <gtest/gtest.h>
+
+#include "framework/controls.h"
+#include "palette/engine.h"
+#include "runtime/hot_keys.h"
+#include "tests/runtime/run_fixture.h"
+
+namespace lumio::test {
+namespace {
+
+using DisplayLoop = RunFixture;
+
+void oneBezier(ModuleLists& l) { addProbeModule(l, kKindBezier); }
+
+TEST_F(DisplayLoop, BlankTimeoutZeroBlanksAtTheFirstFrame) {
+    store.opts.blankTimeout = 0;
+    start(oneBezier);
+    frame.fill(77);
+    EXPECT_FALSE(run->frame());
+    EXPECT_EQ(runState().displayRunning.load(), 0);
+    EXPECT_EQ(runState().frameCounter.load(), 0u);
+    EXPECT_EQ(probe().draws[kKindBezier], 0);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) ASSERT_EQ(frame.at(x, y), 0) << x << "," << y;
+}
+
+TEST_F(DisplayLoop, BlankTimeoutOneBlanksAfterOneMinute) {
+    store.opts.blankTimeout = 1;
+    start(oneBezier, /*frameMs=*/1000);
+    const uint32_t begun = clock.ticks();
+    int n = 0;
+    while (run->frame()) ++n;
+    // The frame that starts at exactly 60000 ms still draws; the next one blanks.
+    EXPECT_EQ(n, 61);
+    EXPECT_EQ(clock.ticks() - begun, 61000u);
+    EXPECT_FALSE(run->frame()); // the window stays black
+}
+
+TEST_F(DisplayLoop, BlankTimeoutNeverAt241) {
+    store.opts.blankTimeout = kBlankNever;
+    start(oneBezier, /*frameMs=*/60000);
+    KeyContext keys{runState(), block};
+    handleKeyDown(keys, Key::F7); // the palette's steps would only cost time here
+    EXPECT_EQ(frames(242), 242); // past the longest timeout of 240 minutes
+}
+
+struct StrengthCase {
+    int32_t strength;
+    std::vector<int32_t> answers;
+    int frames;
+    int draws;
+    uint32_t sleptMs; // by the 10 ms gate sleeps
+};
+
+TEST_F(DisplayLoop, StrengthDecidesHowOftenADrawRuns) {
+    const StrengthCase cases[] = {
+        {-3, {}, 9, 3, 0},                   // frames 3, 6 and 9
+        {-3, {42, 42, 42}, 9, 3, 30},        // a refused draw costs 10 ms
+        {0, {42, 42, 42, 42}, 4, 4, 0},      // once per frame, the 42 ignored
+        {3, {}, 2, 6, 0},                    // three times per frame
+        {3, {0, 42, 0, 0, 0}, 2, 5, 10},     // stops at the first 42 and sleeps
+    };
+    for (const StrengthCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "strength " << c.strength);
+        SetUp();
+        probe().answers[kKindBezier] = c.answers;
+        start([&](ModuleLists& l) { addProbeModule(l, kKindBezier, c.strength); });
+        const uint32_t t0 = clock.ticks();
+        EXPECT_EQ(frames(c.frames), c.frames);
+        EXPECT_EQ(probe().draws[kKindBezier], c.draws);
+        EXPECT_EQ(clock.ticks() - t0, c.sleptMs);
+        TearDown();
+    }
+}
+
+TEST_F(DisplayLoop, AnimationDelayRule) {
+    // 16 frames at each setting: total sleep in ms.
+    const std::pair<int32_t, uint32_t> cases[] = {{0, 0}, {4, 40}, {15, 150}, {16, 160}, {20, 800}};
+    for (const auto& [speed, total] : cases) {
+        SCOPED_TRACE(speed);
+        SetUp();
+        store.opts.speed = speed;
+        start(oneBezier);
+        const uint32_t t0 = clock.ticks();
+        ASSERT_EQ(frames(16), 16);
+        EXPECT_EQ(clock.ticks() - t0, total);
+        TearDown();
+    }
+    // 4: the first four of every sixteen frames (counted from frame 0).
+    EXPECT_EQ(frameDelayMs(4, 16), 10u);
+    EXPECT_EQ(frameDelayMs(4, 19), 10u);
+    EXPECT_EQ(frameDelayMs(4, 20), 0u);
+    EXPECT_EQ(frameDelayMs(20, 7), 50u);
+}
+
+TEST_F(DisplayLoop, KindsDrawInOrderAndOnlyWhenInUse) {
+    start([](ModuleLists& l) {
+        addProbeModule(l, kKindPlasma);
+        addProbeModule(l, kKindBezier);
+        addProbeModule(l, kKindBezier);
+    });
+    store.lists.inUse[kKindPlasma] = 0;
+    ASSERT_EQ(frames(1), 1);
+    EXPECT_EQ(probe().draws[kKindBezier], 2);
+    EXPECT_EQ(probe().draws[kKindPlasma], 0);
+}
+
+TEST_F(DisplayLoop, DurationModGrowsEveryDurationAtEachStart) {
+    store.opts.durationMod = -100;
+    start([](ModuleLists& l) { addProbeModule(l, kKindBezier); });
+    const ControlSlot& d = store.lists.first(kKindBezier)->control(8);
+    ASSERT_EQ(d.nameText(), "Duration");
+    // 30 - 100 falls below the absolute minimum of 1 and stops there.
+    EXPECT_EQ(d.value, 1);
+    EXPECT_EQ(d.rangeLo, 1);
+    EXPECT_EQ(d.rangeHi, 900);
+}
+
+TEST_F(DisplayLoop, ReloadRequestSwitchesToPreview) {
+    store.displays["Preview"] = [](ModuleLists& l) { addProbeModule(l, kKindPlasma); };
+    start(oneBezier);
+    ASSERT_EQ(frames(2), 2);
+    block.setReloadPreviewRequest(1);
+    frame.fill(99);
+    ASSERT_EQ(frames(1), 1);
+    EXPECT_EQ(block.reloadPreviewRequest(), 0);
+    EXPECT_EQ(store.loads.back(), "Preview");
+    EXPECT_EQ(store.lists.count(kKindBezier), 0);
+    EXPECT_EQ(store.lists.count(kKindPlasma), 1);
+    EXPECT_EQ(probe().starts[kKindPlasma], 1);
+    EXPECT_EQ(probe().draws[kKindPlasma], 1);
+    EXPECT_EQ(frame.at(10, 10), 0); // "ClearFirst" painted the old picture black
+}
+
+TEST_F(DisplayLoop, SaveRequestCapturesOnceAndClears) {
+    start(oneBezier);
+    KeyContext keys{runState(), block};
+    EXPECT_TRUE(handleKeyDown(keys, Key::F1));
+    EXPECT_EQ(block.saveDisplayRequest(), 1);
+    ASSERT_EQ(frames(2), 2);
+    EXPECT_EQ(store.captures, 1);
+    EXPECT_EQ(block.saveDisplayRequest(), 0);
+}
+
+TEST_F(DisplayLoop, RestartKeepsRandomOnlyStarted) {
+    start([](ModuleLists& l) {
+        addProbeModule(l, kKindBezier);
+        addProbeModule(l, kKindRandom);
+    });
+    const Probe before = probe();
+    KeyContext keys{runState(), block};
+    EXPECT_TRUE(handleKeyDown(keys, Key::F2));
+    ASSERT_EQ(frames(1), 1);
+    EXPECT_EQ(block.restartModulesRequest(), 0);
+    EXPECT_EQ(probe().frees[kKindBezier] - before.frees[kKindBezier], 1);
+    EXPECT_EQ(probe().allocates[kKindBezier] - before.allocates[kKindBezier], 1);
+    EXPECT_EQ(probe().starts[kKindBezier] - before.starts[kKindBezier], 1);
+    EXPECT_EQ(probe().frees[kKindRandom] - before.frees[kKindRandom], 0);
+    EXPECT_EQ(probe().allocates[kKindRandom] - before.allocates[kKindRandom], 0);
+    EXPECT_EQ(probe().starts[kKindRandom] - before.starts[kKindRandom], 1);
+}
+
+TEST_F(DisplayLoop, PaletteKeysAreCarriedOutByTheNextFrame) {
+    start(oneBezier);
+    PaletteEngine& p = *run->palette();
+    const int32_t direction = p.controls[PaletteParameter::Direction][1].value;
+    KeyContext keys{runState(), block};
+    handleKeyDown(keys, Key::Tab);
+    handleKeyDown(keys, Key::F3);
+    handleKeyDown(keys, Key::F8);
+    EXPECT_EQ(store.lists.inUse[kKindRandom], 0); // nothing happens on the window's thread
+    ASSERT_EQ(frames(1), 1);
+    EXPECT_EQ(store.lists.inUse[kKindRandom], 1);
+    for (int c = 0; c < kPaletteChannels; ++c) EXPECT_EQ(p.channelEffect[c], ChannelEffect::Custom);
+    EXPECT_EQ(p.controls[PaletteParameter::Direction][1].value, -direction);
+    EXPECT_TRUE(store.live);
+    EXPECT_EQ(store.captures, 1); // F3 also saves the display
+    handleKeyDown(keys, Key::F4);
+    ASSERT_EQ(frames(1), 1);
+    for (int c = 0; c < kPaletteChannels; ++c) EXPECT_NE(p.nextChange[c], 0u);
+}
+
+TEST_F(DisplayLoop, EndFreesEveryModuleAndAsksTheCompanionToExit) {
+    runState().companionLaunched.store(1);
+    start(oneBezier);
+    ASSERT_EQ(frames(1), 1);
+    run->end();
+    EXPECT_EQ(probe().frees[kKindBezier], 1);
+    EXPECT_EQ(run->palette(), nullptr);
+    EXPECT_EQ(block.companionExitRequest(), 1);
+    run.reset();
+}
+
+TEST_F(DisplayLoop, ColoursOfAStillPictureMoveBetweenFrames) {
+    host.keep = true;
+    start(oneBezier, /*frameMs=*/40);
+    ASSERT_EQ(frames(5), 5);
+    ASSERT_GE(host.shown.size(), 5u);
+    // Every frame is shown, and palette steps between frames are shown too.
+    EXPECT_GT(host.presents.load(), 5);
+    EXPECT_NE(host.shown.front(), host.shown.back());
+}
+
+} // namespace
+} // namespace lumio::test

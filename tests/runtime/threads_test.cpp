@@ -1,0 +1,131 @@
+// Real-time runs with the display and palette threads: modules drawing into
+// the frame while the palette thread presents, keys from a third thread, the
+// stop protocol and Delete. Meant to be run under ThreadSanitizer too.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "platform/memory_settings_store.h"
+#include "store/settings.h"
+
+#include "gfx/painter.h"
+#include "runtime/hot_keys.h"
+#include "tests/runtime/run_fixture.h"
+
+namespace lumio::test {
+namespace {
+
+// Draws a growing band of palette values, so every frame changes pixels.
+int32_t stripeDraw(ModuleContext& m) {
+    gfx::Painter& p = *m.dc;
+    const int row = static_cast<int>(m.ticks() / 3 % static_cast<uint32_t>(m.height));
+    p.SelectObject(gfx::CreatePen(gfx::PenStyle::Solid, 3, gfx::paletteIndex(m.instance * 40 + row % 40)));
+    p.MoveToEx(0, row);
+    p.LineTo(m.width, m.height - row);
+    return 0;
+}
+
+class Window : public SaverWindowActions {
+public:
+    explicit Window(DisplayRun& run) : run_(run) {}
+    void blankOverScreen() override {
+        run_.clearFrame();
+        ++blanked;
+    }
+    void invalidateForRestart() override { run_.startDisplayThread(); }
+    int blanked = 0;
+
+private:
+    DisplayRun& run_;
+};
+
+class ThreadedRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetRunState();
+        block.zeroFill();
+        block.stampSizeAndVersion();
+        store.displays[store.active] = [](ModuleLists& l) {
+            for (int i = 0; i < 2; ++i) {
+                ModuleContext* m = addModule(l, kKindBezier);
+                m->ops.draw = stripeDraw;
+            }
+        };
+        store.opts.speed = 16; // 10 ms between frames: the palette thread gets its turns
+        run = std::make_unique<DisplayRun>(host, host, store, frame, systemClock(), block);
+    }
+    void TearDown() override {
+        run.reset();
+        resetRunState();
+    }
+    void waitForFrames(uint32_t n) {
+        const uint32_t until = runState().frameCounter.load() + n;
+        for (int i = 0; i < 2000 && runState().frameCounter.load() < until; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    std::array<uint8_t, kSharedBlockSize> blockBytes{};
+    SharedBlock block{blockBytes.data()};
+    gfx::Surface frame{160, 120};
+    TestStore store;
+    CountingHost host;
+    std::unique_ptr<DisplayRun> run;
+};
+
+TEST_F(ThreadedRun, ModulesDrawWhileThePaletteThreadPresents) {
+    run->startDisplayThread();
+    KeyContext keys{runState(), block, run.get()};
+    // Keys from this thread while both run threads work.
+    for (Key k : {Key::F4, Key::F8, Key::Add, Key::Tab, Key::Tab, Key::Right, Key::F12, Key::Escape, Key::F2})
+        handleKeyDown(keys, k);
+    waitForFrames(20);
+    EXPECT_GE(runState().frameCounter.load(), 20u);
+    EXPECT_TRUE(run->stopDisplayThread());
+    EXPECT_FALSE(run->displayThreadActive());
+    EXPECT_EQ(runState().displayRunning.load(), 0);
+    // Both the display thread and the palette thread presented.
+    EXPECT_EQ(host.threads.size(), 2u);
+}
+
+TEST_F(ThreadedRun, DeleteTwiceBlanksThenStartsANewRun) {
+    Window window(*run);
+    KeyContext keys{runState(), block, run.get(), &window};
+    run->startDisplayThread();
+    waitForFrames(3);
+    EXPECT_TRUE(handleKeyDown(keys, Key::Delete));
+    EXPECT_FALSE(run->displayThreadActive());
+    EXPECT_EQ(runState().displayRunning.load(), 0);
+    EXPECT_EQ(window.blanked, 1);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) ASSERT_EQ(frame.at(x, y), 0);
+    const uint32_t frames = runState().frameCounter.load();
+    EXPECT_TRUE(handleKeyDown(keys, Key::Delete));
+    EXPECT_TRUE(run->displayThreadActive());
+    waitForFrames(3);
+    EXPECT_GT(runState().frameCounter.load(), frames);
+    EXPECT_EQ(runState().displayRunning.load(), 1);
+    EXPECT_TRUE(run->stopDisplayThread());
+}
+
+int32_t throwingDraw(ModuleContext&) { throw std::runtime_error("module failed"); }
+
+TEST_F(ThreadedRun, AFailingModuleIsRecordedAsException) {
+    MemorySettingsStore settings;
+    useSettingsStore(&settings);
+    block.setDisplayName("Night Sky");
+    store.displays[store.active] = [](ModuleLists& l) {
+        addModule(l, kKindBezier);
+        addModule(l, kKindBezier)->ops.draw = throwingDraw;
+    };
+    run->startDisplayThread();
+    for (int i = 0; i < 2000 && !run->displayThreadFinished(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(runState().displayRunning.load(), 0);
+    EXPECT_TRUE(run->stopDisplayThread());
+    EXPECT_EQ(settings.readString(RegRoot::CurrentUser, saverKeyPath(), "Exception"), "Night Sky.Bezier1");
+    useSettingsStore(nullptr);
+}
+
+} // namespace
+} // namespace lumio::test
