@@ -437,7 +437,7 @@ bool Painter::Ellipse(int left, int top, int right, int bottom) {
     }
     if (!surface_) return false;
     const bool outline = pen_.style != PenStyle::Null;
-    const Region inside = Region::ellipse(outline ? r : Rect{r.left, r.top, r.right - 1, r.bottom - 1});
+    const Region inside = Region::filledEllipse(r);
     if (brush_.style != BrushStyle::Null) paintRegion(inside, frameValue(brush_.colour), rop2_);
     if (!outline) return true;
     if (pen_.width <= 1) {

@@ -146,7 +146,8 @@ public:
     bool PolyBezier(std::span<const Point> points);
 
     // -- filled figures: the brush fills the interior, then the pen strokes the outline.
-    // With the null pen the fill covers [left, right - 1) x [top, bottom - 1), as GDI does.
+    // Rectangle with the null pen fills [left, right - 1) x [top, bottom - 1), as GDI
+    // does; Ellipse fills the ellipse inscribed in the whole box either way.
     bool Rectangle(int left, int top, int right, int bottom);
     bool Ellipse(int left, int top, int right, int bottom);
     // Filled with the poly fill mode (Alternate by default); the outline is closed.

@@ -54,11 +54,14 @@ Region Region::rect(const Rect& r) {
     return g;
 }
 
-Region Region::ellipse(const Rect& boxIn) {
+namespace {
+// Pixels whose centre lies inside the ellipse inscribed in the box, its radii
+// adjusted by `grow` (fitted to GDI's own pixels, measured under Wine).
+Region ellipseIn(const Rect& boxIn, double grow) {
     const Rect box = boxIn.normalized();
-    std::vector<RowSpan> spans;
+    std::vector<Region::RowSpan> spans;
     const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
-    const double rx = box.width() / 2.0, ry = box.height() / 2.0;
+    const double rx = box.width() / 2.0 + grow, ry = box.height() / 2.0 + grow;
     if (rx <= 0 || ry <= 0) return {};
     for (int y = box.top; y < box.bottom; ++y) {
         const double dy = (y + 0.5 - cy) / ry;
@@ -68,8 +71,16 @@ Region Region::ellipse(const Rect& boxIn) {
         centreRange(cx - hx, cx + hx, x0, x1);
         if (x1 > x0) spans.push_back({y, x0, x1});
     }
-    return fromSpans(std::move(spans));
+    return Region::fromSpans(std::move(spans));
 }
+} // namespace
+
+Region Region::ellipse(const Rect& box) {
+    const Rect b = box.normalized();
+    return ellipseIn({b.left, b.top, b.right - 1, b.bottom - 1}, -0.1);
+}
+
+Region Region::filledEllipse(const Rect& box) { return ellipseIn(box, -0.15); }
 
 Region Region::polygon(std::span<const Point> points, FillMode mode) {
     std::vector<std::vector<PointF>> fig(1);
@@ -97,15 +108,16 @@ Region Region::polyPolygon(std::span<const std::vector<PointF>> figures, FillMod
         }
     }
     if (edges.empty()) return {};
-    // Rows whose centre y + 0.5 lies in [minY, maxY).
-    const int yFirst = int(std::ceil(minY - 0.5)), yEnd = int(std::ceil(maxY - 0.5));
+    // GDI samples polygons at the integer points: row y is in when minY <= y < maxY,
+    // and pixel x when it lies in [left edge, right edge).
+    const int yFirst = int(std::ceil(minY)), yEnd = int(std::ceil(maxY));
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     std::vector<RowSpan> spans;
     std::vector<std::pair<double, int>> xs;
     std::vector<const Edge*> active;
     size_t next = 0;
     for (int y = yFirst; y < yEnd; ++y) {
-        const double yc = y + 0.5;
+        const double yc = y;
         while (next < edges.size() && edges[next].y0 <= yc) active.push_back(&edges[next++]);
         xs.clear();
         size_t keep = 0;
@@ -123,8 +135,7 @@ Region Region::polyPolygon(std::span<const std::vector<PointF>> figures, FillMod
             winding += mode == FillMode::Alternate ? 1 : xs[i].second;
             const bool in = mode == FillMode::Alternate ? (winding & 1) != 0 : winding != 0;
             if (!in) continue;
-            int x0, x1;
-            centreRange(xs[i].first, xs[i + 1].first, x0, x1);
+            const int x0 = int(std::ceil(xs[i].first)), x1 = int(std::ceil(xs[i + 1].first));
             if (x1 > x0) spans.push_back({y, x0, x1});
         }
     }

@@ -27,16 +27,19 @@ struct Span {
 // Plain rectangles (the common clip) are kept as the rectangle alone so
 // narrowing the clip to a tile costs nothing.
 //
-// Coverage follows GDI's fills: a pixel belongs to a polygon or ellipse when its
-// centre (x + 0.5, y + 0.5) lies inside the figure drawn through the integer
-// vertices, so a rectangle region (l, t, r, b) covers columns l..r-1, rows t..b-1.
+// Coverage follows GDI's fills (checked pixel by pixel under Wine): a polygon
+// through integer vertices covers the integer points (x, y) with
+// left edge <= x < right edge on rows top <= y < bottom, so a rectangle
+// (l, t, r, b) covers columns l..r-1 and rows t..b-1.
 class Region {
 public:
     Region() = default; // empty
     static Region rect(const Rect& r);
     static Region rect(int left, int top, int right, int bottom) { return rect(Rect{left, top, right, bottom}); }
-    // The ellipse inscribed in the box (CreateEllipticRgn).
+    // CreateEllipticRgn: like GDI, the ellipse fits in [left, right - 1) x [top, bottom - 1).
     static Region ellipse(const Rect& box);
+    // What Ellipse fills with the null pen: the ellipse inscribed in the whole box.
+    static Region filledEllipse(const Rect& box);
     static Region polygon(std::span<const Point> points, FillMode mode);
     // Several polygons filled together (PolyPolygon-style; used for paths and glyphs),
     // in floating-point coordinates.

@@ -162,7 +162,7 @@ TEST(WidePens, NotInvertsEachPixelOfOnePrimitiveOnce) {
     }
 }
 
-TEST(Fills, RectangleAndEllipseWithTheNullPenLoseTheirLastRowAndColumn) {
+TEST(Fills, RectangleWithTheNullPenLosesItsLastRowAndColumn) {
     struct Case {
         bool ellipse;
         bool nullPen;
@@ -179,7 +179,7 @@ TEST(Fills, RectangleAndEllipseWithTheNullPenLoseTheirLastRowAndColumn) {
         EXPECT_EQ(s.at(3, 4), 15);
         EXPECT_EQ(s.at(12, 8), c.nullPen ? 0 : 15);
     }
-    // A null-pen disc of (a - n, a - n, a + n, a + n) fits in 2n x 2n and is symmetric.
+    // A null-pen disc of (a - n, a - n, a + n, a + n) fills within the whole box, symmetrically.
     Surface s(20, 20);
     Painter p(s);
     p.SelectObject(kNullPen);
@@ -187,11 +187,14 @@ TEST(Fills, RectangleAndEllipseWithTheNullPenLoseTheirLastRowAndColumn) {
     p.Ellipse(4, 4, 14, 14);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
-            EXPECT_EQ(s.at(x, y), s.at(16 - x, y)) << x << "," << y;
+            EXPECT_EQ(s.at(x, y), s.at(17 - x, y)) << x << "," << y;
+            EXPECT_EQ(s.at(x, y), s.at(x, 17 - y)) << x << "," << y;
             if (s.at(x, y)) {
-                EXPECT_TRUE(x >= 4 && x < 13 && y >= 4 && y < 13);
+                EXPECT_TRUE(x >= 4 && x < 14 && y >= 4 && y < 14);
             }
         }
+    EXPECT_NE(s.at(4, 8), 0);
+    EXPECT_NE(s.at(13, 9), 0);
 }
 
 TEST(Fills, PolygonAlternateLeavesTheHoleOfAStar) {
