@@ -38,6 +38,10 @@ inline constexpr int kPluginPathNameIndex = kKindCount + 1; // "PluginPath"
 // The kind number of a kind name (case-insensitive, as the settings compare); -1 if none.
 int kindFromName(std::string_view name);
 
+// Whether tick `now` is past `deadline`. Compared across the 2^32 wrap of
+// the counter, so a deadline just beyond the wrap is not taken as long gone.
+inline bool tickAfter(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) > 0; }
+
 // The value `draw` answers when the draw window refuses the frame.
 inline constexpr int32_t kDrawWindowClosed = 42;
 

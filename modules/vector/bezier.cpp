@@ -1,6 +1,15 @@
 // Bezier: a chain of cubic Bezier curves whose control points drift and bounce just
 // outside the frame, stroked with a wide pen walking the palette, with a black
 // trail, rotated copies and mirrored tiles.
+#include "modules/vector/bezier.h"
+
+#include <algorithm>
+#include <new>
+
+#include "base/numeric.h"
+#include "base/random.h"
+#include "framework/tiling.h"
+#include "gfx/painter.h"
 #include "modules/kinds.h"
 
 namespace lumio {
@@ -27,11 +36,227 @@ constexpr ControlDef kControls[] = {
     {  31,  -1, "Draw Stop",      0,  100,   0,  100,   100, kSourceSet,    10,   0},
 };
 
+enum Slot : int {
+    kBeziers = 0, kTrailLength = 2, kWidth = 3, kSpeed = 4, kXCenter = 5, kYCenter = 6, kDuration = 8,
+    kXTiling = 10, kYTiling = 11, kTileType = 12, kClipTiles = 13, kSymmetry = 14, kSweep = 15,
+    kDrawStart = 30, kDrawStop = 31,
+};
+
 int32_t defineControls(ModuleContext& ctx) { return defineControlTable(ctx, kControls); }
+
+// A control's value for the run, kept inside its absolute limits: a sound
+// level from another process is not limited, and a tiling or symmetry of 0
+// would divide by zero.
+int32_t withinLimits(const ControlSlot& c, int32_t v) { return std::clamp(v, c.absMin, std::max(c.absMin, c.absMax)); }
+int32_t startValue(const ModuleContext& ctx, int slot) { return withinLimits(ctx.control(slot), ctx.control(slot).value); }
+
+// The controls re-read every draw call while their source moves, in the
+// order they are evaluated, and where each lands.
+struct LiveControl {
+    int slot;
+    int32_t BezierFrameParams::*field;
+};
+constexpr LiveControl kLiveControls[] = {
+    {kWidth, &BezierFrameParams::width},       {kSpeed, &BezierFrameParams::speed},
+    {kXCenter, &BezierFrameParams::xCenter},   {kYCenter, &BezierFrameParams::yCenter},
+    {kXTiling, &BezierFrameParams::xTiling},   {kYTiling, &BezierFrameParams::yTiling},
+    {kSymmetry, &BezierFrameParams::symmetry}, {kSweep, &BezierFrameParams::sweep},
+};
+
+BezierState* stateOf(ModuleContext& ctx) {
+    auto* s = static_cast<BezierState*>(ctx.state.get());
+    return s && s->history ? s : nullptr;
+}
+
+// One curve, tiled: columns outside, rows inside, each admitted tile placed
+// (and mirrored) by the common rule, clipped to its tile when asked.
+void drawTiledCurve(ModuleContext& ctx, const BezierState& s, const BezierFrameParams& f, const gfx::Point* curve) {
+    gfx::Painter& dc = *ctx.dc;
+    const TileSize size = tileSize(ctx.width, ctx.height, f.xTiling, f.yTiling);
+    const bool mirrorColumns = tileMirrored(TileAxis::Columns, f.tileType);
+    const bool mirrorRows = tileMirrored(TileAxis::Rows, f.tileType);
+    std::array<IntPoint, 4> scaled;
+    std::array<gfx::Point, 4> placed;
+    for (std::size_t k = 0; k < 4; ++k) scaled[k] = scaleIntoTile({curve[k].x, curve[k].y}, f.xTiling, f.yTiling);
+    for (int32_t n = 0; n < f.xTiling; ++n) {
+        for (int32_t i = 0; i < f.yTiling; ++i) {
+            if (!tileAdmitted(n, i, f.tileType)) continue;
+            const VectorTile tile{n, i, n * size.tw, i * size.th, (n + 1) * size.tw, (i + 1) * size.th,
+                                  mirrorColumns && (n & 1) != 0, mirrorRows && (i & 1) != 0};
+            if (s.clipTiles) dc.IntersectClipRect(tile.left, tile.top, tile.right, tile.bottom);
+            for (std::size_t k = 0; k < 4; ++k) {
+                const IntPoint p = placeInTile(tile, scaled[k], size.tw, size.th);
+                placed[k] = {p.x, p.y};
+            }
+            dc.PolyBezier(placed);
+            resetClip(&dc);
+        }
+    }
+}
+
+// Curve k runs through points 2k .. 2k + 3, so neighbours share two points
+// and only ceil(N / 2) of the N requested curves are drawn.
+void drawCurves(ModuleContext& ctx, const BezierState& s, const BezierFrameParams& f, const gfx::Point* pts) {
+    for (int32_t k = 0; 2 * k < s.curveControl; ++k) drawTiledCurve(ctx, s, f, pts + 2 * k);
+}
+
+void drawFigure(ModuleContext& ctx, const BezierState& s, const BezierFrameParams& f, const BezierPoints& pts) {
+    if (f.symmetry == 1) {
+        drawCurves(ctx, s, f, pts.data());
+        return;
+    }
+    const float step = symmetryStep(f.sweep, f.symmetry);
+    const IntPoint centre = symmetryCentre(f.xCenter, f.yCenter, ctx.width, ctx.height);
+    BezierPoints copy;
+    for (int32_t c = 0; c < f.symmetry; ++c) {
+        const float angle = static_cast<float>(c) * step;
+        for (int32_t k = 0; k < s.pointCount; ++k) {
+            IntPoint p{pts[k].x - centre.x, pts[k].y - centre.y};
+            rotatePointInt(p, angle);
+            copy[k] = {p.x + centre.x, p.y + centre.y};
+        }
+        drawCurves(ctx, s, f, copy.data());
+    }
+}
+
+void strokeFigure(ModuleContext& ctx, const BezierState& s, const BezierFrameParams& f, const BezierPoints& pts,
+                  gfx::Colour colour) {
+    if (!ctx.dc) return;
+    ctx.dc->SelectObject(gfx::CreatePen(gfx::PenStyle::Solid, f.width, colour));
+    drawFigure(ctx, s, f, pts);
+    ctx.dc->SelectObject(gfx::kBlackPen);
+}
+
+// The eraser replays the motion and strokes recorded trailFrames calls
+// earlier in black (RGB 0, not a palette entry, so the palette never lights it).
+void eraseStep(ModuleContext& ctx, BezierState& s) {
+    const BezierFrameParams& e = (*s.history)[static_cast<std::size_t>(s.historyErase)];
+    moveBezierPoints(std::span(s.erasePoints).first(s.pointCount), std::span(s.eraseVelocities).first(s.pointCount),
+                     e.speed, s.xMin, s.xMax, s.yMin, s.yMax);
+    strokeFigure(ctx, s, e, s.erasePoints, gfx::kBlack);
+    s.historyErase = (s.historyErase + 1) % kBezierHistorySlots;
+}
+
+// Erases what is left of a finite trail, stopping as soon as the display ends.
+void flushTrail(ModuleContext& ctx, BezierState& s) {
+    if (s.trailFrames >= kBezierEndlessTrail) return;
+    while (s.historyErase != s.historyWrite && ctx.running()) eraseStep(ctx, s);
+}
+
+int32_t allocate(ModuleContext& ctx) {
+    std::unique_ptr<BezierState> s(new (std::nothrow) BezierState{});
+    if (s) s->history.reset(new (std::nothrow) BezierHistory{});
+    // Without both blocks the module stays without a state: start, draw and
+    // free then do nothing.
+    if (!s || !s->history) {
+        ctx.state.reset();
+        return 0;
+    }
+    ctx.state = std::move(s);
+    return 0;
+}
+
+int32_t start(ModuleContext& ctx) {
+    BezierState* s = stateOf(ctx);
+    if (!s) return 0;
+    randomizeControls(ctx);
+    modulateControls(ctx);
+    BezierFrameParams& p = s->params;
+    s->curveControl = startValue(ctx, kBeziers);
+    s->trailFrames = 3 * startValue(ctx, kTrailLength);
+    p.width = startValue(ctx, kWidth);
+    p.speed = startValue(ctx, kSpeed);
+    p.xCenter = startValue(ctx, kXCenter);
+    p.yCenter = startValue(ctx, kYCenter);
+    s->restartTime = ctx.ticks() + 1000u * static_cast<uint32_t>(startValue(ctx, kDuration));
+    p.xTiling = startValue(ctx, kXTiling);
+    p.yTiling = startValue(ctx, kYTiling);
+    p.tileType = startValue(ctx, kTileType);
+    s->clipTiles = startValue(ctx, kClipTiles);
+    p.symmetry = startValue(ctx, kSymmetry);
+    p.sweep = startValue(ctx, kSweep);
+    s->trailFill = 0;
+    s->pointCount = 2 * s->curveControl + 4;
+
+    // The limits stay where the starting width put them.
+    s->xMax = ctx.width + p.width + 40;
+    s->xMin = -p.width - 40;
+    s->yMax = ctx.height + p.width + 40;
+    s->yMin = -p.width - 40;
+
+    const int32_t xSpan = std::abs(ctx.width - 10) + 1, ySpan = std::abs(ctx.height - 10) + 1;
+    for (int32_t k = 0; k < s->pointCount; ++k) {
+        s->points[k].x = rand() % xSpan + 5;
+        s->points[k].y = rand() % ySpan + 5;
+        s->velocities[k].x = (rand() & 1) ? -1 : 1;
+        s->velocities[k].y = (rand() & 1) ? -1 : 1;
+    }
+    s->erasePoints = s->points;
+    s->eraseVelocities = s->velocities;
+
+    const int32_t slot = s->trailFrames < kBezierEndlessTrail ? s->trailFrames : 0;
+    s->historyWrite = s->historyErase = slot;
+    s->colour = 0;
+    s->colourStep = 1;
+    return 0;
+}
+
+int32_t draw(ModuleContext& ctx) {
+    BezierState* s = stateOf(ctx);
+    if (!drawWindowOpen(ctx.control(kDrawStart).value, ctx.control(kDrawStop).value)) return kDrawWindowClosed;
+    if (!s) return 0;
+
+    s->colour += s->colourStep;
+    if (s->colour == gfx::kLogicalEntries - 1 || s->colour == 0) s->colourStep = -s->colourStep;
+
+    for (const LiveControl& live : kLiveControls) {
+        ControlSlot& c = ctx.control(live.slot);
+        if (!isLiveSource(c.source)) continue;
+        const float v = evaluateSource(c.source, c.oscPhase, c.sense, c.rangeLo, c.rangeHi);
+        s->params.*live.field = withinLimits(c, ftol(v));
+    }
+
+    (*s->history)[static_cast<std::size_t>(s->historyWrite)] = s->params;
+    moveBezierPoints(std::span(s->points).first(s->pointCount), std::span(s->velocities).first(s->pointCount),
+                     s->params.speed, s->xMin, s->xMax, s->yMin, s->yMax);
+    strokeFigure(ctx, *s, s->params, s->points, gfx::paletteIndex(s->colour));
+
+    if (s->trailFrames >= kBezierEndlessTrail || s->trailFill < s->trailFrames)
+        ++s->trailFill;
+    else
+        eraseStep(ctx, *s);
+    s->historyWrite = (s->historyWrite + 1) % kBezierHistorySlots;
+
+    if (tickAfter(ctx.ticks(), s->restartTime)) {
+        flushTrail(ctx, *s);
+        start(ctx);
+    }
+    return 0;
+}
+
+int32_t freeState(ModuleContext& ctx) {
+    if (BezierState* s = stateOf(ctx)) flushTrail(ctx, *s);
+    ctx.state.reset();
+    return 0;
+}
 
 } // namespace
 
-// Staging: the drawing of this kind is not built yet; its draw changes nothing and answers 0.
-const ModuleOperations kBezierOperations = {defineControls, stagingDraw, stagingAllocate, stagingStart, stagingFree, nullptr};
+void moveBezierPoints(std::span<gfx::Point> points, std::span<gfx::Point> velocities, int32_t speed, int32_t xMin,
+                      int32_t xMax, int32_t yMin, int32_t yMax) {
+    auto step = [speed](int& v, int& d, int32_t lo, int32_t hi) {
+        const int64_t next = int64_t{v} + int64_t{d} * speed;
+        if (next >= hi || next < lo)
+            d = -d;
+        else
+            v = static_cast<int>(next);
+    };
+    for (std::size_t k = 0; k < points.size() && k < velocities.size(); ++k) {
+        step(points[k].x, velocities[k].x, xMin, xMax);
+        step(points[k].y, velocities[k].y, yMin, yMax);
+    }
+}
+
+const ModuleOperations kBezierOperations = {defineControls, draw, allocate, start, freeState, nullptr};
 
 } // namespace lumio

@@ -1,0 +1,62 @@
+#pragma once
+// The private record of the Bezier module, visible so that tests can watch the
+// trail bookkeeping; the module itself is reached through kBezierOperations.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "framework/module.h"
+#include "gfx/geometry.h"
+
+namespace lumio {
+
+// What shapes one draw call's drawing. The history ring keeps one per call so
+// the eraser can replay the same motion and strokes later.
+struct BezierFrameParams {
+    int32_t symmetry = 0;  // rotated copies ("Symmetry")
+    int32_t sweep = 0;     // total angle of the copies in degrees ("Sweep")
+    int32_t xTiling = 0;   // tile columns
+    int32_t yTiling = 0;   // tile rows
+    int32_t width = 0;     // pen width in pixels
+    int32_t speed = 0;     // pixels moved per draw call
+    int32_t tileType = 0;  // tile selection and mirroring, 0..5
+    int32_t xCenter = 0;   // symmetry centre, percent of the frame width
+    int32_t yCenter = 0;   // symmetry centre, percent of the frame height
+};
+
+inline constexpr int kBezierPointSlots = 210;
+inline constexpr int kBezierHistorySlots = 300;
+// trailFrames at or above this never erases.
+inline constexpr int32_t kBezierEndlessTrail = 300;
+
+using BezierPoints = std::array<gfx::Point, kBezierPointSlots>;
+using BezierHistory = std::array<BezierFrameParams, kBezierHistorySlots>;
+
+struct BezierState final : ModuleState {
+    int32_t curveControl = 0;        // "Beziers" at start (N)
+    int32_t trailFrames = 0;         // 3 x "Trail Length"
+    int32_t xMax = 0, xMin = 0, yMax = 0, yMin = 0; // bounce limits, fixed at start
+    int32_t trailFill = 0;           // draw calls since start while the trail fills
+    int32_t pointCount = 0;          // 2N + 4
+    int32_t colour = 0;              // palette index 0..235
+    int32_t colourStep = 0;          // +1 or -1
+    int32_t historyWrite = 0;        // next history slot to write
+    int32_t historyErase = 0;        // next history slot the eraser replays
+    int32_t clipTiles = 0;
+    BezierPoints points{};
+    BezierPoints erasePoints{};      // the eraser's copy, trailFrames calls behind
+    BezierPoints velocities{};       // (dx, dy), each +1 or -1
+    BezierPoints eraseVelocities{};
+    uint32_t restartTime = 0;        // tick after which the figure restarts
+    std::unique_ptr<BezierHistory> history;
+    BezierFrameParams params{};
+};
+
+// One step of a point set: each coordinate moves by its velocity x speed,
+// unless that would reach the upper limit or pass below the lower one, in
+// which case it stays and its velocity turns.
+void moveBezierPoints(std::span<gfx::Point> points, std::span<gfx::Point> velocities, int32_t speed,
+                      int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax);
+
+} // namespace lumio
