@@ -1,0 +1,116 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/strings.h"
+#include "framework/module.h"
+#include "palette/engine.h"
+
+namespace lumio {
+
+// Display names with a fixed role.
+inline constexpr std::string_view kActiveValue = "Active";
+inline constexpr std::string_view kTestingDisplay = "Testing Current Settings";
+inline constexpr std::string_view kPreviewDisplay = "Preview";
+inline constexpr std::string_view kSoundDisplay = "[R] Saved Sound Settings";
+inline constexpr uint32_t kDisplayMagic = 1107313153;
+inline constexpr int kFactoryKindCount = 17; // "[D] Bezier" .. "[D] Cube"
+
+// One entry of the sequencer list.
+struct SequenceItem {
+    std::array<char, 128> name{}; // up to 127 characters
+    int32_t seconds = 16;
+    int32_t clearFlag = 1;
+};
+
+struct SequenceList {
+    std::vector<SequenceItem> items;
+    int32_t orderedPlay = 0;
+    int32_t position = 0; // the next item to play
+};
+
+// The display being run or edited: its modules (the 23 kind lists with their
+// in-use flags), its palette settings (fields of the palette engine), the
+// sequencer list, "ClearFirst" and its name.
+struct Display {
+    ModuleLists modules;
+    SequenceList sequence;
+    int32_t clearFirst = 1;
+    std::array<char, kPathSize> currentDisplayName{};
+    // F3 of the saver: a save writes the colours shown instead of the custom ones.
+    int32_t liveCustomPalette = 0;
+
+    // The palette engine the display's palette settings live in: the run's
+    // (modules.environment.palette) or, without one, an engine of its own.
+    PaletteEngine& palette();
+
+    Display() = default;
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+private:
+    std::unique_ptr<PaletteEngine> ownPalette_;
+};
+
+// The process's display.
+Display& currentDisplay();
+
+// How a PlugIn module's library is loaded (the plug-in host installs it);
+// answers non-zero on success. With none installed, plug-in modules fail to load.
+using PluginLoader = int32_t (*)(ModuleContext&);
+void setPluginLoader(PluginLoader loader);
+// The system's "something was refused" beep (MessageBeep(0)); none is silent.
+void setStoreBeep(void (*beep)());
+
+// ---- Registry layout (older displays, read once and deleted) ----
+bool RegistryDisplayExists(std::string_view name);
+int32_t LoadRegistryDisplay(std::string_view name, Display& display = currentDisplay());
+int32_t DeleteRegistryDisplay(std::string_view name);
+
+// ---- Settings files ----
+// Replaces every character outside A-Z a-z 0-9 and "$%'-_@ ~`!(){.}^#&+,;=[]" by "_".
+void CleanDisplayName(std::string& name);
+std::string DisplayPath(std::string_view name);
+bool SaveDisplayFile(std::string name, std::string_view folder, Display& display = currentDisplay());
+bool SaveDisplay(std::string name, Display& display = currentDisplay());
+int32_t LoadDisplayFile(std::string_view name, Display& display = currentDisplay());
+bool DeleteDisplayFile(std::string_view name);
+bool DisplayFileExists(std::string_view name);
+bool AnyDisplayFileExists();
+// Names of the display files in the settings folder, in file-system order.
+std::vector<std::string> ListDisplayNames();
+bool IsOldDisplayFile(const std::string& path);
+bool ImportOldDisplayFile(std::string_view name, const std::string& path);
+bool HasRandomModule(std::string_view name);
+bool HasSequencer(std::string_view name);
+// The file text a save would write, for tests and tools.
+std::string DisplayFileText(Display& display);
+
+// The import of one file (the dialog asks before overwriting a registry
+// display of the same name): an older-format file through the registry
+// layout, a current one copied into the settings folder; then loaded.
+bool ImportDisplayFile(const std::string& path, Display& display = currentDisplay());
+// Save As: the chosen path split into folder and base name.
+bool SaveDisplayAs(const std::string& path, Display& display = currentDisplay());
+// The snapshot "Capture #n" of the running display: every module but Random
+// frozen at its current control values. "Active" stays; the display runs on.
+std::string CaptureDisplay(Display& display = currentDisplay());
+
+// The sequencer list of a display file section (file form) and of a registry key.
+void ReadSequenceSection(const class Profile& profile, std::string_view section, SequenceList& list);
+
+// ---- Start and tests ----
+// The start of every role: sound options, the factory displays when the
+// settings folder holds none (also on a first run without an installer), the
+// active display loaded (or "[R] Saved Sound Settings"), the options read.
+void StartDisplayStore(Display& display = currentDisplay());
+// Saves the display as "Testing Current Settings" (making it "Active") after
+// noting the active name; FinishTest deletes it and restores that name.
+bool TestCurrentDisplay(Display& display = currentDisplay());
+void FinishTest();
+
+} // namespace lumio
