@@ -1,5 +1,14 @@
 // Plasma: a fractal cloud of palette indices grown by midpoint displacement in
 // one tile, shown sharpening while it grows, then copied to the other tiles.
+#include "modules/raster/plasma.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "base/numeric.h"
+#include "base/random.h"
+#include "framework/tiling.h"
 #include "modules/kinds.h"
 
 namespace lumio {
@@ -20,11 +29,279 @@ constexpr ControlDef kControls[] = {
     {  31,  -1, "Draw Stop",         0,  100,   0,  100,   100, kSourceSet,       10,   0},  // the draw window
 };
 
+enum Slot : int {
+    kRoughness = 0, kUpdateInterval = 1, kEffect = 2, kDuration = 8, kXTiling = 10, kYTiling = 11, kTileType = 12,
+    kDrawStart = 30, kDrawStop = 31,
+};
+
 int32_t defineControls(ModuleContext& ctx) { return defineControlTable(ctx, kControls); }
+
+// DIB_PAL_COLORS table: value v shows logical palette entry v.
+constexpr std::array<uint16_t, gfx::kLogicalEntries> kIdentityIndices = [] {
+    std::array<uint16_t, gfx::kLogicalEntries> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<uint16_t>(i);
+    return t;
+}();
+
+// Values are read inside their absolute limits, so a tiling of 0 cannot divide by zero.
+int32_t startValue(const ModuleContext& ctx, int slot) {
+    const ControlSlot& c = ctx.control(slot);
+    return std::clamp(c.value, c.absMin, std::max(c.absMin, c.absMax));
+}
+
+PlasmaState* stateOf(ModuleContext& ctx) { return static_cast<PlasmaState*>(ctx.state.get()); }
+
+void freeBuffers(PlasmaState& s) {
+    s.pixels.reset();
+    s.bitmapInfo = {};
+}
+
+void push(PlasmaState& s, const PlasmaRect& r) {
+    // Depth-first splitting needs 1 + 3 x the halvings of the longer side:
+    // 49 slots serve every side below 65536. Anything beyond is dropped
+    // rather than written past the stack.
+    if (s.stackTop >= kPlasmaStackSlots) return;
+    s.rectStack[static_cast<std::size_t>(++s.stackTop)] = r;
+}
+
+void subdivide(PlasmaState& s) {
+    const PlasmaRect r = s.rectStack[static_cast<std::size_t>(s.stackTop--)];
+    if (r.x1 - r.x0 <= 1 && r.y1 - r.y0 <= 1) return;
+    const int32_t xm = (r.x0 + r.x1) >> 1, ym = (r.y0 + r.y1) >> 1;
+    DisplaceMidpoint(s, r.x0, r.y0, xm, r.y0, r.x1, r.y0);
+    DisplaceMidpoint(s, r.x1, r.y0, r.x1, ym, r.x1, r.y1);
+    DisplaceMidpoint(s, r.x0, r.y1, xm, r.y1, r.x1, r.y1);
+    DisplaceMidpoint(s, r.x0, r.y0, r.x0, ym, r.x0, r.y1);
+    s.pixel(xm, ym) = static_cast<uint8_t>(
+        (s.pixel(r.x1, r.y0) + s.pixel(r.x0, r.y0) + s.pixel(r.x1, r.y1) + s.pixel(r.x0, r.y1)) / 4);
+    // The quarter that is top-left on screen (high buffer rows) goes last, so it is taken next.
+    push(s, {xm, r.y0, r.x1, ym});
+    push(s, {r.x0, r.y0, xm, ym});
+    push(s, {xm, ym, r.x1, r.y1});
+    push(s, {r.x0, ym, xm, r.y1});
+}
+
+int32_t allocate(ModuleContext& ctx) {
+    ctx.state.reset(new (std::nothrow) PlasmaState{});
+    return 0;
+}
+
+int32_t start(ModuleContext& ctx) {
+    PlasmaState* s = stateOf(ctx);
+    if (!s) return 0;
+    randomizeControls(ctx);
+    modulateControls(ctx);
+    int32_t r = startValue(ctx, kRoughness);
+    if (r == 100) r = 20 + rand() % 60;
+    s->roughness = static_cast<float>(r * 0.05);
+    s->updateIntervalMs = startValue(ctx, kUpdateInterval) * 1000;
+    s->effect = startValue(ctx, kEffect);
+    s->durationMs = startValue(ctx, kDuration) * 1000;
+    s->xTiling = startValue(ctx, kXTiling);
+    s->yTiling = startValue(ctx, kYTiling);
+    s->tileType = startValue(ctx, kTileType);
+
+    s->tileWidth = idiv(ctx.width, s->xTiling);
+    s->tileHeight = idiv(ctx.height, s->yTiling);
+    s->lastColumn = s->tileWidth - 1;
+    s->lastRow = s->tileHeight - 1;
+    s->rowStride = gfx::DibInfo::strideFor(s->tileWidth);
+    freeBuffers(*s);
+    s->stackTop = 0;
+    s->holding = 0;
+    // A frame smaller than the tile grid has no tile to grow: the module stays idle.
+    if (s->tileWidth < 1 || s->tileHeight < 1) return 0;
+    s->pixels.reset(new (std::nothrow) uint8_t[std::size_t(s->rowStride) * std::size_t(s->tileHeight)]());
+    if (!s->pixels) return 0; // "Could not allocate buffers": idle until started again
+    s->bitmapInfo = {s->tileWidth, s->tileHeight, kIdentityIndices};
+
+    if (ctx.dc) ctx.dc->SetStretchBltMode(gfx::StretchMode::ColorOnColor);
+    push(*s, {0, 0, s->lastColumn, s->lastRow});
+    // Seeding order: bottom-left, top-left, bottom-right, top-right (buffer rows count from the bottom).
+    s->pixel(0, 0) = static_cast<uint8_t>(rand() % 236);
+    s->pixel(0, s->lastRow) = static_cast<uint8_t>(rand() % 236);
+    s->pixel(s->lastColumn, 0) = static_cast<uint8_t>(rand() % 236);
+    s->pixel(s->lastColumn, s->lastRow) = static_cast<uint8_t>(rand() % 236);
+    s->nextUpdate = ctx.ticks() + 500u;
+    return 0;
+}
+
+// Shows the finished top-left part of the cloud (or all of it) stretched
+// over the tile, then spreads the tile over the others.
+void showTile(ModuleContext& ctx, PlasmaState& s, int32_t srcW, int32_t srcH) {
+    if (!ctx.dc) return;
+    int32_t xDest = 0, destW = s.tileWidth;
+    if (s.tileType == 1) {
+        // Mirrored left to right into the tile column that ends at
+        // tileWidth x min(xTiling, 2): the first admitted tile of the top row
+        // (or the only column). A negative extent's origin is the far pixel
+        // itself, one left of where the column ends.
+        xDest = s.tileWidth * std::min(s.xTiling, 2) - 1;
+        destW = -s.tileWidth;
+    }
+    ctx.dc->StretchDIBits(xDest, 0, destW, s.tileHeight, 0, s.tileHeight - srcH, srcW, srcH, s.pixels.get(),
+                          s.bitmapInfo);
+    if (s.xTiling + s.yTiling > 2)
+        replicateTiles(ctx.dc, s.xTiling, s.yTiling, s.tileWidth, s.tileHeight, s.tileType);
+}
+
+int32_t draw(ModuleContext& ctx) {
+    if (!drawWindowOpen(ctx.control(kDrawStart).value, ctx.control(kDrawStop).value)) return kDrawWindowClosed;
+    PlasmaState* s = stateOf(ctx);
+    if (!s || !s->pixels) return 0;
+    const uint32_t now = ctx.ticks();
+    if (s->holding) {
+        if (tickAfter(now, s->holdUntil)) s->holding = 0;
+        if (s->holding) return 0;
+    }
+    for (int k = 0; k < kPlasmaStepsPerDraw; ++k)
+        if (s->stackTop > 0) subdivide(*s);
+
+    const int32_t filled = CountFilledDiagonal(*s);
+    const bool complete = s->stackTop == 0;
+    if (!complete && filled <= std::min(s->tileWidth, s->tileHeight) / 8 + 2) return 0;
+    if (!tickAfter(now, s->nextUpdate)) return 0;
+
+    if (complete) {
+        ApplyPixelEffect(s->buffer(), s->rowStride, s->lastColumn, s->lastRow, s->effect);
+        showTile(ctx, *s, s->tileWidth, s->tileHeight);
+        freeBuffers(*s);
+        start(ctx);
+        s->holding = 1;
+        s->holdUntil = now + static_cast<uint32_t>(s->durationMs);
+    } else {
+        showTile(ctx, *s, std::min(s->tileWidth, filled), std::min(s->tileHeight, filled));
+        s->nextUpdate = now + static_cast<uint32_t>(s->updateIntervalMs);
+    }
+    return 0;
+}
+
+int32_t freeState(ModuleContext& ctx) {
+    ctx.state.reset();
+    return 0;
+}
+
+// Pixel (i, j) of the filters: buffer row i, column j.
+struct Grid {
+    std::span<uint8_t> buf;
+    int32_t stride;
+    uint8_t& at(int32_t i, int32_t j) const { return buf[std::size_t(i) * std::size_t(stride) + std::size_t(j)]; }
+};
+
+// The chequer rule shared by the swaps: the flag turns once per row and once
+// per column, and the pair is exchanged where it is set.
+template <typename Partner>
+void checkerSwap(Grid g, int32_t rows, int32_t columns, Partner partner) {
+    bool flag = false;
+    for (int32_t i = 0; i < rows; ++i) {
+        flag = !flag;
+        for (int32_t j = 0; j < columns; ++j) {
+            flag = !flag;
+            if (!flag) continue;
+            const auto [pi, pj] = partner(i, j);
+            std::swap(g.at(i, j), g.at(pi, pj));
+        }
+    }
+}
+
+template <typename Partner>
+void brightFrom(Grid g, std::span<const uint8_t> copy, int32_t H, int32_t W, Partner partner) {
+    for (int32_t i = 0; i < H; ++i)
+        for (int32_t j = 0; j < W; ++j) {
+            if (g.at(i, j) < 128) continue;
+            const auto [pi, pj] = partner(i, j);
+            g.at(i, j) = copy[std::size_t(pi) * std::size_t(g.stride) + std::size_t(pj)];
+        }
+}
 
 } // namespace
 
-// Staging: the drawing of this kind is not built yet; its draw changes nothing and answers 0.
-const ModuleOperations kPlasmaOperations = {defineControls, stagingDraw, stagingAllocate, stagingStart, stagingFree, nullptr};
+void DisplaceMidpoint(PlasmaState& s, int32_t xa, int32_t ya, int32_t xm, int32_t ym, int32_t xb, int32_t yb) {
+    uint8_t& m = s.pixel(xm, ym);
+    if (m != 0) return;
+    const int32_t d = std::abs(xa - xb) + std::abs(ya - yb);
+    const int32_t mean = (s.pixel(xa, ya) + s.pixel(xb, yb)) / 2;
+    const double r = static_cast<double>(rand()) * static_cast<double>(1.0f / 32767.0f);
+    int32_t v = ftol((r - 0.5) * static_cast<double>(s.roughness) * d + mean);
+    // Out of range goes a little inside, not to the ends.
+    if (v < 0) v = 5;
+    if (v > 235) v = 231;
+    m = static_cast<uint8_t>(v);
+}
+
+int32_t CountFilledDiagonal(const PlasmaState& s) {
+    if (!s.pixels || s.lastRow < 0) return 0;
+    auto at = [&](int32_t i) { return s.pixels[std::size_t(s.lastRow - i) * std::size_t(s.rowStride) + std::size_t(i)]; };
+    if (at(0) == 0) return 0;
+    for (int32_t i = 1; i < s.lastRow; ++i)
+        if (at(i) == 0) return i;
+    return s.lastRow;
+}
+
+void BlurPixels(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H) {
+    const Grid g{buf, stride};
+    for (int32_t x = 1; x <= W - 3; ++x)
+        for (int32_t y = 1; y <= H - 3; ++y) {
+            int32_t sum = 0;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx) sum += g.at(y + dy, x + dx);
+            g.at(y, x) = static_cast<uint8_t>(sum / 9);
+        }
+}
+
+void CheckerSwapRotated(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H) {
+    checkerSwap(Grid{buf, stride}, H, W / 2 + 1, [&](int32_t i, int32_t j) { return std::pair{H - i, W - j}; });
+}
+
+void CheckerSwapMirrored(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H) {
+    checkerSwap(Grid{buf, stride}, H, W / 2 + 1, [&](int32_t i, int32_t j) { return std::pair{i, W - j}; });
+}
+
+void CheckerSwapFlipped(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H) {
+    if (H / 2 == 0) return;
+    checkerSwap(Grid{buf, stride}, H / 2, W - 1, [&](int32_t i, int32_t j) { return std::pair{H - i, j}; });
+}
+
+void BrightFromRotated(std::span<uint8_t> buf, std::span<const uint8_t> copy, int32_t stride, int32_t W, int32_t H) {
+    brightFrom(Grid{buf, stride}, copy, H, W, [&](int32_t i, int32_t j) { return std::pair{H - i, W - j}; });
+}
+
+void BrightFromMirrored(std::span<uint8_t> buf, std::span<const uint8_t> copy, int32_t stride, int32_t W, int32_t H) {
+    brightFrom(Grid{buf, stride}, copy, H, W, [&](int32_t i, int32_t j) { return std::pair{i, W - j}; });
+}
+
+void BrightFromFlipped(std::span<uint8_t> buf, std::span<const uint8_t> copy, int32_t stride, int32_t W, int32_t H) {
+    brightFrom(Grid{buf, stride}, copy, H, W, [&](int32_t i, int32_t j) { return std::pair{H - i, j}; });
+}
+
+void ApplyPixelEffect(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H, int32_t e) {
+    if (e == 0) e = rand() % 20;
+    if (e > 10) {
+        BlurPixels(buf, stride, W, H);
+        e -= 10;
+    }
+    std::unique_ptr<uint8_t[]> copy;
+    if (e >= 4 && e <= 9) {
+        copy.reset(new (std::nothrow) uint8_t[buf.size()]);
+        if (!copy) return;
+        std::copy(buf.begin(), buf.end(), copy.get());
+    }
+    const std::span<const uint8_t> from(copy.get(), copy ? buf.size() : 0);
+    switch (e) {
+    case 1: CheckerSwapRotated(buf, stride, W, H); break;
+    case 2: CheckerSwapMirrored(buf, stride, W, H); break;
+    case 3: CheckerSwapFlipped(buf, stride, W, H); break;
+    case 4: BrightFromRotated(buf, from, stride, W, H); break;
+    case 5: BrightFromMirrored(buf, from, stride, W, H); break;
+    case 6: BrightFromFlipped(buf, from, stride, W, H); break;
+    case 7: BrightFromRotated(buf, from, stride, W, H); CheckerSwapRotated(buf, stride, W, H); break;
+    case 8: BrightFromMirrored(buf, from, stride, W, H); CheckerSwapRotated(buf, stride, W, H); break;
+    case 9: BrightFromFlipped(buf, from, stride, W, H); CheckerSwapRotated(buf, stride, W, H); break;
+    case 10: BlurPixels(buf, stride, W, H); break;
+    default: break;
+    }
+}
+
+const ModuleOperations kPlasmaOperations = {defineControls, draw, allocate, start, freeState, nullptr};
 
 } // namespace lumio

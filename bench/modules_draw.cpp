@@ -1,0 +1,66 @@
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+
+#include "base/random.h"
+#include "framework/module.h"
+#include "gfx/painter.h"
+#include "gfx/surface.h"
+#include "modules/raster/plasma.h"
+#include "platform/clock.h"
+
+namespace {
+
+using namespace lumio;
+
+// One module with default controls on a 1920 x 1080 frame, as the display
+// loop runs it: allocate, start, then draw calls 30 ms apart.
+struct FullHdModule {
+    gfx::Surface frame{1920, 1080};
+    gfx::Painter painter{frame};
+    VirtualClock clock{1000};
+    std::atomic<int32_t> running{1};
+    ModuleLists lists;
+    ModuleContext* module = nullptr;
+
+    explicit FullHdModule(int32_t kind) {
+        lists.environment = {&painter, 1920, 1080, nullptr, &clock, &running};
+        module = addModule(lists, kind);
+        seedRandom(1);
+        module->ops.allocate(*module);
+        module->ops.start(*module);
+    }
+    ~FullHdModule() { module->ops.free(*module); }
+};
+
+// Ten rotated copies of one wide curve per call; the default trail is never erased.
+void BM_BezierDraw(benchmark::State& state) {
+    FullHdModule m(kKindBezier);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(m.module->ops.draw(*m.module));
+        m.clock.advance(30);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BezierDraw)->Unit(benchmark::kMicrosecond);
+
+// Growing clouds: 512 subdivisions per call, a stretched picture every 5 s,
+// the finishing effect and the next cloud's start. The 30 s holds (calls
+// that return at once) are skipped outside the timing.
+void BM_PlasmaDraw(benchmark::State& state) {
+    FullHdModule m(kKindPlasma);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(m.module->ops.draw(*m.module));
+        m.clock.advance(30);
+        auto* s = static_cast<PlasmaState*>(m.module->state.get());
+        if (s->holding) {
+            state.PauseTiming();
+            m.clock.advance(static_cast<uint32_t>(s->durationMs) + 1);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlasmaDraw)->Unit(benchmark::kMicrosecond);
+
+} // namespace
