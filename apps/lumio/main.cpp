@@ -1,17 +1,21 @@
-// The Linux saver host. For now it only names itself; the SDL window and
-// `lumio render` grow here on top of runtime/.
+// The Linux saver program: `lumio render` and `lumio list` for now; the SDL
+// window host joins here.
 #include <cstdio>
 #include <cstring>
 
+#include "apps/lumio/render.h"
 #include "base/version.h"
 
 int main(int argc, char** argv) {
     const std::string version = lumio::formatVersion(lumio::productVersion());
-    if (argc > 1 && (std::strcmp(argv[1], "--version") == 0)) {
+    const char* command = argc > 1 ? argv[1] : "";
+    if (std::strcmp(command, "--version") == 0) {
         std::printf("lumio %s\n", version.c_str());
         return 0;
     }
+    if (std::strcmp(command, "render") == 0) return lumio::app::runRender(argc - 2, argv + 2);
+    if (std::strcmp(command, "list") == 0) return lumio::app::runList(argc - 2, argv + 2);
     std::printf("The Iridescent Screen Saver %s\n", version.c_str());
-    std::printf("Nothing to show yet: the display loop is not built.\n");
+    std::printf("Nothing to show yet: the saver window is not built.\n");
     return 0;
 }

@@ -1,0 +1,64 @@
+#include "runtime/saver_start.h"
+
+#include "platform/files.h"
+#include "runtime/run_state.h"
+#include "store/display.h"
+#include "store/options.h"
+#include "store/settings.h"
+
+namespace lumio {
+
+bool TestDisplayInstall::install(const std::string& path) {
+    restore();
+    copyBounded(savedActive_, GetSaverString(kActiveValue).value_or(""));
+    const std::string name(kTestingDisplay);
+    bool done = false;
+    if (!IsOldDisplayFile(path)) {
+        done = copyFile(path, DisplayPath(name));
+    } else if (ImportOldDisplayFile(name, path)) {
+        LoadRegistryDisplay(name);
+        DeleteRegistryDisplay(name);
+        done = SaveDisplay(name);
+    }
+    if (!done) return false;
+    SetSaverString(kActiveValue, name);
+    loaded_ = true;
+    return true;
+}
+
+void TestDisplayInstall::restore() {
+    if (!loaded_) return;
+    loaded_ = false;
+    DeleteDisplayFile(kTestingDisplay);
+    SetSaverString(kActiveValue, savedActiveName());
+}
+
+bool saverWindowCreated(SharedBlock block, uint32_t now) {
+    CreateSaverKey();
+    if (!block.valid()) return false;
+    block.setStepLevel(1);
+    block.setSaverCount(block.saverCount() + 1);
+    block.setBlockUserCount(block.blockUserCount() + 1);
+    block.setCaptureFullRequest(0);
+    block.setWallpaperRequest(0);
+    block.setCaptureRequest(0);
+    ReadOptions(saverOptions());
+    RunState& s = runState();
+    s.animationDelay.store(static_cast<uint32_t>(saverOptions().speed > 0 ? saverOptions().speed : 0));
+    s.mouseIgnore.store(saverOptions().disableMouse ? 1 : 0);
+    s.creationTick.store(now);
+    return true;
+}
+
+void saverWindowDestroyed(SharedBlock block, bool fullScreen, TestDisplayInstall& test) {
+    if (!block.valid()) return;
+    test.restore();
+    block.setSaverCount(block.saverCount() - 1);
+    block.setBlockUserCount(block.blockUserCount() - 1);
+    block.setPaletteUsesSound(0);
+    block.setModulesUseSound(0);
+    if (fullScreen) block.setFullScreenCount(block.fullScreenCount() - 1);
+    freeAllModules(currentDisplay().modules);
+}
+
+} // namespace lumio

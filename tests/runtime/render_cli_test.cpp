@@ -1,0 +1,140 @@
+// `lumio render` and `lumio list` as a user runs them: the built program, its
+// own settings file and displays folder in a private XDG tree.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "framework/module.h"
+#include "platform/memory_settings_store.h"
+#include "store/display.h"
+#include "tests/store/temp_folder.h"
+
+namespace lumio {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The chunks of one PNG file by type (IDAT chunks joined).
+std::map<std::string, std::string> pngChunks(const std::string& png) {
+    std::map<std::string, std::string> chunks;
+    for (std::size_t i = 8; i + 12 <= png.size();) {
+        const auto b = [&](std::size_t k) { return static_cast<uint32_t>(static_cast<uint8_t>(png[k])); };
+        const uint32_t n = b(i) << 24 | b(i + 1) << 16 | b(i + 2) << 8 | b(i + 3);
+        chunks[png.substr(i + 4, 4)] += png.substr(i + 8, n);
+        i += 12 + n;
+    }
+    return chunks;
+}
+
+class RenderCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The program sits beside the tests folder of the same build.
+        program_ = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "lumio";
+        ASSERT_TRUE(fs::exists(program_)) << program_;
+    }
+    // Runs `lumio ARGS` with the private settings; answers the exit code.
+    int lumio(const std::string& args, std::string* output = nullptr) {
+        const std::string out = tmp.path("output.txt");
+        const std::string cmd = "XDG_CONFIG_HOME='" + tmp.path("config") + "' XDG_DATA_HOME='" + tmp.path("data") +
+                                "' '" + program_.string() + "' " + args + " > '" + out + "' 2>&1";
+        const int status = std::system(cmd.c_str());
+        if (output) *output = readAll(out);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::vector<std::string> frames(const std::string& dir) {
+        std::vector<std::string> files;
+        for (const auto& e : fs::directory_iterator(tmp.path(dir))) files.push_back(e.path().filename().string());
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> bytes;
+        for (const std::string& f : files) bytes.push_back(readAll(tmp.path(dir + "/" + f)));
+        return bytes;
+    }
+
+    TempFolder tmp;
+    fs::path program_;
+};
+
+TEST_F(RenderCommand, SameArgumentsSameBytesOtherSeedOtherPicture) {
+    const std::string args = "--display '[D] Bezier' --size 96x72 --frames 30 --every 10 --seed 11";
+    ASSERT_EQ(lumio("render " + args + " --out " + tmp.path("a")), 0);
+    ASSERT_EQ(lumio("render " + args + " --out " + tmp.path("b")), 0);
+    ASSERT_EQ(lumio("render --display '[D] Bezier' --size 96x72 --frames 30 --every 10 --seed 12 --out " +
+                    tmp.path("c")),
+              0);
+    const auto a = frames("a"), b = frames("b"), c = frames("c");
+    ASSERT_EQ(a.size(), 3u); // frames 1, 11 and 21
+    EXPECT_EQ(a, b);
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_NE(pngChunks(a[2])["IDAT"], pngChunks(c[2])["IDAT"]);
+    EXPECT_EQ(pngChunks(a[0])["PLTE"].size(), 768u); // the whole 256-colour table
+}
+
+TEST_F(RenderCommand, TheColoursOfAStillPictureMove) {
+    // Bezier drawing only every tenth frame: frames 11..19 show one picture.
+    MemorySettingsStore settings;
+    useSettingsStore(&settings);
+    Display still;
+    addModule(still.modules, kKindBezier)->control(9).value = -10;
+    ASSERT_TRUE(SaveDisplayFile("Still", tmp.path(), still));
+    useSettingsStore(nullptr);
+
+    ASSERT_EQ(lumio("render --display " + tmp.path("Still.LUM") + " --size 80x60 --frames 19 --seed 3 --out " +
+                    tmp.path("s")),
+              0);
+    const auto f = frames("s");
+    ASSERT_EQ(f.size(), 19u);
+    int moved = 0;
+    for (std::size_t i = 10; i + 1 < f.size(); ++i) {
+        auto now = pngChunks(f[i]), next = pngChunks(f[i + 1]);
+        EXPECT_EQ(now["IDAT"], next["IDAT"]) << "frame " << i + 1;
+        moved += now["PLTE"] != next["PLTE"];
+    }
+    EXPECT_GE(moved, 5); // a palette step every 30 ms, a frame every 20 ms
+    // The tried-out file is gone again, and "Active" names what it named.
+    std::string listing;
+    ASSERT_EQ(lumio("list", &listing), 0);
+    EXPECT_EQ(listing.find("Testing Current Settings"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("* [R] Saved Sound Settings"), std::string::npos) << listing;
+}
+
+TEST_F(RenderCommand, RefusalsHaveMessagesAndExitCodes) {
+    std::string text;
+    EXPECT_EQ(lumio("list", &text), 0);
+    EXPECT_NE(text.find("No displays"), std::string::npos) << text;
+
+    const std::string common = " --frames 2 --seed 1 --out " + tmp.path("x");
+    EXPECT_EQ(lumio("render --size 0x10" + common, &text), 2);
+    EXPECT_NE(text.find("bad size"), std::string::npos) << text;
+    EXPECT_EQ(lumio("render --size 20000x10" + common), 2);
+    EXPECT_EQ(lumio("render --size 64" + common), 2);
+    EXPECT_EQ(lumio("render --size 64x48 --frames 2 --out " + tmp.path("x")), 2); // no seed
+
+    EXPECT_EQ(lumio("render --display 'No Such Display' --size 64x48" + common, &text), 3);
+    EXPECT_NE(text.find("no display named \"No Such Display\""), std::string::npos) << text;
+    EXPECT_EQ(lumio("render --display " + tmp.path("missing.LUM") + " --size 64x48" + common), 3);
+
+    std::ofstream(tmp.path("damaged.LUM")) << "[Header]\nMagic=1107313153\n[Bezier\ngarbage\n";
+    EXPECT_EQ(lumio("render --display " + tmp.path("damaged.LUM") + " --size 64x48" + common, &text), 4);
+    EXPECT_NE(text.find("damaged"), std::string::npos) << text;
+
+    // Without --display the active display runs; the first run made the factory displays.
+    EXPECT_EQ(lumio("render --size 64x48" + common), 0);
+    EXPECT_EQ(frames("x").size(), 2u);
+    EXPECT_EQ(lumio("list", &text), 0);
+    EXPECT_NE(text.find("  [D] Cube\n"), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace lumio
