@@ -76,32 +76,43 @@ std::array<uint8_t, 256> translationTable(const ColourTable& from, const ColourT
 
 namespace {
 
-// Bresenham from (x0, y0) towards (x1, y1), the end point excluded.
-template <class F> void walkLine(int x0, int y0, int x1, int y1, F&& f) {
-    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    if (dx >= dy) {
-        int err = dx / 2;
-        for (int i = 0; i < dx; ++i) {
-            f(x0, y0);
-            x0 += sx;
-            err -= dy;
-            if (err < 0) {
-                y0 += sy;
-                err += dx;
-            }
+// Bresenham from (x0, y0) towards (x1, y1), the end point excluded. With a
+// limit only the steps inside it are visited (the same pixels, found without
+// walking the whole line), so a line to a saturated coordinate costs no more
+// than one across the surface.
+template <class F> void walkLine(int x0In, int y0In, int x1In, int y1In, F&& f, const Rect* limit = nullptr) {
+    const int64_t x0 = x0In, y0 = y0In;
+    const int64_t dx = std::abs(int64_t(x1In) - x0), dy = std::abs(int64_t(y1In) - y0);
+    const int64_t sx = x0 < x1In ? 1 : -1, sy = y0 < y1In ? 1 : -1;
+    // Along the major axis one pixel per step; the minor axis has moved k(i)
+    // times after i steps, where the error term h - i * minor + k * major first
+    // stays >= 0.
+    const bool xMajor = dx >= dy;
+    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const int64_t m0 = xMajor ? x0 : y0, n0 = xMajor ? y0 : x0;
+    const int64_t ms = xMajor ? sx : sy, ns = xMajor ? sy : sx;
+    const int64_t h = major / 2;
+    int64_t iStart = 0, iEnd = major;
+    if (limit) {
+        const int64_t lo = xMajor ? limit->left : limit->top, hi = xMajor ? limit->right : limit->bottom;
+        if (ms > 0) {
+            iStart = std::max<int64_t>(iStart, lo - m0);
+            iEnd = std::min<int64_t>(iEnd, hi - m0);
+        } else {
+            iStart = std::max<int64_t>(iStart, m0 - (hi - 1));
+            iEnd = std::min<int64_t>(iEnd, m0 - lo + 1);
         }
-    } else {
-        int err = dy / 2;
-        for (int i = 0; i < dy; ++i) {
-            f(x0, y0);
-            y0 += sy;
-            err -= dx;
-            if (err < 0) {
-                x0 += sx;
-                err += dy;
-            }
-        }
+    }
+    for (int64_t i = iStart; i < iEnd; ++i) {
+        // Both factors reach 2^32 for lines between saturated coordinates.
+        const __int128 num = __int128(i) * minor - h;
+        const int64_t k = num > 0 ? int64_t((num + major - 1) / major) : 0;
+        const int64_t m = m0 + ms * i, n = n0 + ns * k;
+        const int64_t x = xMajor ? m : n, y = xMajor ? n : m;
+        if (limit && !limit->contains(int(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
+                                      int(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX))))
+            continue;
+        f(int(x), int(y));
     }
 }
 
@@ -111,13 +122,13 @@ using RowSpans = std::vector<Region::RowSpan>;
 // ends). A pixel is in when its sample point lies closer than w/2 to the
 // segment; odd widths sample pixel centres on the integer grid, even widths
 // half a pixel off, so a width-w line is w pixels thick.
-void capsule(Point a, Point b, int w, RowSpans& out) {
+void capsule(Point a, Point b, int w, const Rect& limit, RowSpans& out) {
     const double r = w / 2.0, r2 = r * r;
     const double o = (w % 2 == 0) ? 0.5 : 0.0;
     const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
     const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    const int yTop = int(std::floor(std::min(ay, by) - r - o)) - 1;
-    const int yBot = int(std::ceil(std::max(ay, by) + r - o)) + 1;
+    const int yTop = int(std::max<double>(std::floor(std::min(ay, by) - r - o) - 1, limit.top));
+    const int yBot = int(std::min<double>(std::ceil(std::max(ay, by) + r - o) + 1, limit.bottom));
     for (int y = yTop; y <= yBot; ++y) {
         const double py = y + o;
         double lo = INFINITY, hi = -INFINITY;
@@ -156,6 +167,9 @@ void capsule(Point a, Point b, int w, RowSpans& out) {
         }
         if (lo >= hi) continue;
         // Pixels x with lo < x + o < hi.
+        lo = std::max(lo, double(limit.left) - 2);
+        hi = std::min(hi, double(limit.right) + 2);
+        if (lo >= hi) continue;
         const int x0 = int(std::floor(lo - o)) + 1;
         const int x1 = int(std::ceil(hi - o));
         if (x1 > x0) out.push_back({y, x0, x1});
@@ -166,11 +180,12 @@ std::vector<Point> flattenBezier(std::span<const Point> pts) {
     std::vector<Point> out;
     if (pts.empty()) return out;
     out.push_back(pts[0]);
-    for (size_t i = 0; i + 3 < pts.size() + 0 && i + 3 <= pts.size() - 1; i += 3) {
+    auto dist = [](Point a, Point b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); };
+    for (size_t i = 0; i + 3 < pts.size(); i += 3) {
         const Point p0 = pts[i], p1 = pts[i + 1], p2 = pts[i + 2], p3 = pts[i + 3];
-        const double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
-                           std::hypot(p3.x - p2.x, p3.y - p2.y);
-        const int n = std::clamp(int(len / 4) + 1, 1, 256);
+        // Segments of about 4 pixels along the control polygon, at most 256.
+        const double len = dist(p0, p1) + dist(p1, p2) + dist(p2, p3);
+        const int n = int(std::clamp(len / 4 + 1, 1.0, 256.0));
         for (int k = 1; k <= n; ++k) {
             const double t = double(k) / n, u = 1 - t;
             const double x = u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
@@ -185,9 +200,9 @@ std::vector<Point> flattenBezier(std::span<const Point> pts) {
 
 std::vector<Point> ellipsePoints(int left, int top, int right, int bottom) {
     // Centred on the outline of a cosmetic pen: the box's outermost pixel centres.
-    const double cx = (left + right - 1) / 2.0, cy = (top + bottom - 1) / 2.0;
-    const double rx = (right - left - 1) / 2.0, ry = (bottom - top - 1) / 2.0;
-    const int n = std::clamp(int((rx + ry) * 1.5), 8, 1024);
+    const double cx = (double(left) + right - 1) / 2.0, cy = (double(top) + bottom - 1) / 2.0;
+    const double rx = (double(right) - left - 1) / 2.0, ry = (double(bottom) - top - 1) / 2.0;
+    const int n = int(std::clamp((rx + ry) * 1.5, 8.0, 1024.0));
     std::vector<Point> pts;
     for (int k = 0; k < n; ++k) {
         const double a = 2 * std::numbers::pi * k / n;
@@ -203,15 +218,29 @@ void LineDDA(int x0, int y0, int x1, int y1, const std::function<void(int, int)>
     walkLine(x0, y0, x1, y1, f);
 }
 
+namespace {
+// A rectangle from an origin and extents that may be anywhere in int's range.
+Rect rectFrom(int x, int y, int w, int h) {
+    auto c = [](int64_t v) { return int(std::clamp<int64_t>(v, -(int64_t(1) << 30), int64_t(1) << 30)); };
+    return Rect{c(x), c(y), c(int64_t(x) + w), c(int64_t(y) + h)}.normalized();
+}
+Rect clampedRect(int left, int top, int right, int bottom) {
+    return rectFrom(left, top, int(std::clamp<int64_t>(int64_t(right) - left, INT32_MIN, INT32_MAX)),
+                    int(std::clamp<int64_t>(int64_t(bottom) - top, INT32_MIN, INT32_MAX)));
+}
+} // namespace
+
 // ---- stretch geometry ------------------------------------------------------------
 
 StretchAxis stretchAxis(int dstOrigin, int dstExtent, int srcOrigin, int srcExtent) {
     StretchAxis a;
+    // Kept within +-2^29 so that origin + count never overflows.
+    auto c = [](int64_t v) { return int(std::clamp<int64_t>(v, -(int64_t(1) << 29), int64_t(1) << 29)); };
     // A negative extent e at origin o covers o + e + 1 .. o.
-    a.dst0 = dstExtent >= 0 ? dstOrigin : dstOrigin + dstExtent + 1;
-    a.count = std::abs(dstExtent);
-    a.src0 = srcExtent >= 0 ? srcOrigin : srcOrigin + srcExtent + 1;
-    a.srcCount = std::abs(srcExtent);
+    a.dst0 = c(dstExtent >= 0 ? int64_t(dstOrigin) : int64_t(dstOrigin) + dstExtent + 1);
+    a.count = c(std::abs(int64_t(dstExtent)));
+    a.src0 = c(srcExtent >= 0 ? int64_t(srcOrigin) : int64_t(srcOrigin) + srcExtent + 1);
+    a.srcCount = c(std::abs(int64_t(srcExtent)));
     a.mirror = (dstExtent < 0) != (srcExtent < 0);
     return a;
 }
@@ -376,11 +405,12 @@ void Painter::strokePolyline(std::span<const Point> pts, bool closed) {
     if (!surface_ || pen_.style == PenStyle::Null || pts.empty()) return;
     const uint8_t v = frameValue(pen_.colour);
     const size_t segments = closed ? pts.size() : pts.size() - 1;
+    const Rect limit = clipBounds();
     if (pen_.width <= 1) {
         if (rop2_ == Rop2::CopyPen) {
             for (size_t i = 0; i < segments; ++i) {
                 const Point a = pts[i], b = pts[(i + 1) % pts.size()];
-                walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { plot(x, y, v, Rop2::CopyPen); });
+                walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { plot(x, y, v, Rop2::CopyPen); }, &limit);
             }
             return;
         }
@@ -388,21 +418,21 @@ void Painter::strokePolyline(std::span<const Point> pts, bool closed) {
         RowSpans spans;
         for (size_t i = 0; i < segments; ++i) {
             const Point a = pts[i], b = pts[(i + 1) % pts.size()];
-            walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { spans.push_back({y, x, x + 1}); });
+            walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { spans.push_back({y, x, x + 1}); }, &limit);
         }
         paintRegion(Region::fromSpans(std::move(spans)), v, rop2_);
         return;
     }
     RowSpans spans;
-    if (segments == 0) capsule(pts[0], pts[0], pen_.width, spans);
-    for (size_t i = 0; i < segments; ++i) capsule(pts[i], pts[(i + 1) % pts.size()], pen_.width, spans);
+    if (segments == 0) capsule(pts[0], pts[0], pen_.width, limit, spans);
+    for (size_t i = 0; i < segments; ++i) capsule(pts[i], pts[(i + 1) % pts.size()], pen_.width, limit, spans);
     paintRegion(Region::fromSpans(std::move(spans)), v, rop2_);
 }
 
 // ---- filled figures ----------------------------------------------------------------
 
 bool Painter::Rectangle(int left, int top, int right, int bottom) {
-    const Rect r = Rect{left, top, right, bottom}.normalized();
+    const Rect r = clampedRect(left, top, right, bottom);
     const Point corners[4] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
     if (pathOpen_) {
         pathAdd(corners, true, false);
@@ -417,9 +447,14 @@ bool Painter::Rectangle(int left, int top, int right, int bottom) {
     }
     if (outline && r.width() > 0 && r.height() > 0) {
         if (pen_.width <= 1) {
-            // The frame of [left, right) x [top, bottom), each pixel once.
-            const Region ring = Region::rect(r).combine(Region::rect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1),
-                                                        RegionOp::Diff);
+            // The frame of [left, right) x [top, bottom), each pixel once; only
+            // the part that can reach the clip is computed.
+            const Rect near = clipBounds();
+            const Rect limit{near.left - 1, near.top - 1, near.right + 1, near.bottom + 1};
+            const Region ring = Region::rect(r.intersect(limit))
+                                    .combine(Region::rect(Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}
+                                                              .intersect(limit)),
+                                             RegionOp::Diff);
             paintRegion(ring, frameValue(pen_.colour), rop2_);
         } else {
             strokePolyline(corners, true);
@@ -429,7 +464,7 @@ bool Painter::Rectangle(int left, int top, int right, int bottom) {
 }
 
 bool Painter::Ellipse(int left, int top, int right, int bottom) {
-    const Rect r = Rect{left, top, right, bottom}.normalized();
+    const Rect r = clampedRect(left, top, right, bottom);
     if (pathOpen_) {
         const auto pts = ellipsePoints(r.left, r.top, r.right, r.bottom);
         pathAdd(pts, true, false);
@@ -437,7 +472,8 @@ bool Painter::Ellipse(int left, int top, int right, int bottom) {
     }
     if (!surface_) return false;
     const bool outline = pen_.style != PenStyle::Null;
-    const Region inside = Region::filledEllipse(r);
+    const Rect limit = clipBounds();
+    const Region inside = Region::filledEllipse(r, &limit);
     if (brush_.style != BrushStyle::Null) paintRegion(inside, frameValue(brush_.colour), rop2_);
     if (!outline) return true;
     if (pen_.width <= 1) {
@@ -463,8 +499,10 @@ bool Painter::Polygon(std::span<const Point> points) {
         return true;
     }
     if (!surface_) return false;
-    if (brush_.style != BrushStyle::Null)
-        paintRegion(Region::polygon(points, fillMode_), frameValue(brush_.colour), rop2_);
+    if (brush_.style != BrushStyle::Null) {
+        const Rect limit = clipBounds();
+        paintRegion(Region::polygon(points, fillMode_, &limit), frameValue(brush_.colour), rop2_);
+    }
     strokePolyline(points, true);
     return true;
 }
@@ -489,7 +527,7 @@ bool Painter::SetPixel(int x, int y, Colour c) {
 
 bool Painter::PatBlt(int x, int y, int w, int h, Rop rop) {
     if (!surface_) return false;
-    const Region r = Region::rect(Rect{x, y, x + w, y + h});
+    const Region r = Region::rect(rectFrom(x, y, w, h));
     switch (rop) {
     case Rop::Blackness: paintRegion(r, 0, Rop2::CopyPen); return true;
     case Rop::Whiteness: paintRegion(r, 255, Rop2::CopyPen); return true;
@@ -525,13 +563,18 @@ bool Painter::BitBlt(int x, int y, int w, int h, const Surface& src, int xs, int
     if (!surface_) return false;
     if (rop != Rop::SrcCopy && rop != Rop::NotSrcCopy) return PatBlt(x, y, w, h, rop);
     if (w < 0 || h < 0 || src.empty()) return false;
-    // Keep to the source surface.
-    if (xs < 0) { x -= xs; w += xs; xs = 0; }
-    if (ys < 0) { y -= ys; h += ys; ys = 0; }
-    w = std::min(w, src.width() - xs);
-    h = std::min(h, src.height() - ys);
-    if (w <= 0 || h <= 0) return true;
-    const Rect dst = Rect{x, y, x + w, y + h}.intersect(clipBounds());
+    // Keep to the source surface (64-bit: any int origin and extent may come in).
+    int64_t X = x, Y = y, W = w, H = h, XS = xs, YS = ys;
+    if (XS < 0) { X -= XS; W += XS; XS = 0; }
+    if (YS < 0) { Y -= YS; H += YS; YS = 0; }
+    W = std::min<int64_t>(W, src.width() - XS);
+    H = std::min<int64_t>(H, src.height() - YS);
+    if (W <= 0 || H <= 0) return true;
+    const Rect surf{0, 0, width(), height()};
+    if (X >= surf.right || Y >= surf.bottom || X + W <= 0 || Y + H <= 0) return true;
+    // Now everything fits in int.
+    x = int(X), y = int(Y), w = int(W), h = int(H), xs = int(XS), ys = int(YS);
+    const Rect dst = rectFrom(x, y, w, h).intersect(clipBounds());
     if (dst.empty()) return true;
     const bool invert = rop == Rop::NotSrcCopy;
     const bool simple = !clip_ || clip_->isRect();
@@ -703,7 +746,8 @@ Region Painter::fillCoverage(const std::vector<Figure>& figures) const {
     std::vector<std::vector<Region::PointF>> polys;
     for (const Figure& f : figures)
         if (f.points.size() >= 3) polys.push_back(f.points);
-    return Region::polyPolygon(polys, fillMode_);
+    const Rect limit = clipBounds();
+    return Region::polyPolygon(polys, fillMode_, &limit);
 }
 
 bool Painter::SelectClipPath(RegionOp op) {
@@ -727,6 +771,7 @@ void Painter::strokeFigures(const std::vector<Figure>& figures) {
     // One coverage for the whole path, so R2_NOT inverts each pixel once.
     RowSpans spans;
     const uint8_t v = frameValue(pen_.colour);
+    const Rect limit = clipBounds();
     for (const Figure& f : figures) {
         std::vector<Point> pts;
         for (const auto& p : f.points) {
@@ -738,9 +783,9 @@ void Painter::strokeFigures(const std::vector<Figure>& figures) {
         for (size_t i = 0; i < segments; ++i) {
             const Point a = pts[i], b = pts[(i + 1) % n];
             if (pen_.width <= 1)
-                walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { spans.push_back({y, x, x + 1}); });
+                walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { spans.push_back({y, x, x + 1}); }, &limit);
             else
-                capsule(a, b, pen_.width, spans);
+                capsule(a, b, pen_.width, limit, spans);
         }
     }
     paintRegion(Region::fromSpans(std::move(spans)), v, rop2_);
@@ -764,7 +809,8 @@ bool Painter::TextOutA(int x, int y, std::string_view text) {
         return true;
     }
     if (!surface_) return false;
-    paintRegion(Region::polyPolygon(figures, FillMode::Winding), frameValue(textColour_), Rop2::CopyPen);
+    const Rect limit = clipBounds();
+    paintRegion(Region::polyPolygon(figures, FillMode::Winding, &limit), frameValue(textColour_), Rop2::CopyPen);
     return true;
 }
 

@@ -13,6 +13,13 @@ inline void centreRange(double a, double b, int& x0, int& x1) {
     x1 = int(std::ceil(b - 0.5));
 }
 
+constexpr Rect kDeviceSpace{-32768, -32768, 32768, 32768};
+
+// x clamped a little outside the limit, so conversion to int is always defined.
+inline double clampX(double x, const Rect& limit) {
+    return std::clamp(x, double(limit.left) - 2, double(limit.right) + 2);
+}
+
 bool inside(bool a, bool b, RegionOp op) {
     switch (op) {
     case RegionOp::And: return a && b;
@@ -49,7 +56,7 @@ void combineRow(std::span<const Span> a, std::span<const Span> b, RegionOp op, i
 
 Region Region::rect(const Rect& r) {
     Region g;
-    g.rect_ = r.normalized();
+    g.rect_ = r.normalized().intersect(kDeviceSpace);
     if (g.rect_.empty()) g.rect_ = {};
     return g;
 }
@@ -57,38 +64,40 @@ Region Region::rect(const Rect& r) {
 namespace {
 // Pixels whose centre lies inside the ellipse inscribed in the box, its radii
 // adjusted by `grow` (fitted to GDI's own pixels, measured under Wine).
-Region ellipseIn(const Rect& boxIn, double grow) {
+Region ellipseIn(const Rect& boxIn, double grow, const Rect* limitIn) {
     const Rect box = boxIn.normalized();
+    const Rect limit = limitIn ? *limitIn : kDeviceSpace;
     std::vector<Region::RowSpan> spans;
     const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
     const double rx = box.width() / 2.0 + grow, ry = box.height() / 2.0 + grow;
     if (rx <= 0 || ry <= 0) return {};
-    for (int y = box.top; y < box.bottom; ++y) {
+    for (int y = std::max(box.top, limit.top); y < std::min(box.bottom, limit.bottom); ++y) {
         const double dy = (y + 0.5 - cy) / ry;
         if (dy * dy >= 1) continue;
         const double hx = rx * std::sqrt(1 - dy * dy);
         int x0, x1;
-        centreRange(cx - hx, cx + hx, x0, x1);
+        centreRange(clampX(cx - hx, limit), clampX(cx + hx, limit), x0, x1);
         if (x1 > x0) spans.push_back({y, x0, x1});
     }
     return Region::fromSpans(std::move(spans));
 }
 } // namespace
 
-Region Region::ellipse(const Rect& box) {
+Region Region::ellipse(const Rect& box, const Rect* limit) {
     const Rect b = box.normalized();
-    return ellipseIn({b.left, b.top, b.right - 1, b.bottom - 1}, -0.1);
+    return ellipseIn({b.left, b.top, b.right - 1, b.bottom - 1}, -0.1, limit);
 }
 
-Region Region::filledEllipse(const Rect& box) { return ellipseIn(box, -0.15); }
+Region Region::filledEllipse(const Rect& box, const Rect* limit) { return ellipseIn(box, -0.15, limit); }
 
-Region Region::polygon(std::span<const Point> points, FillMode mode) {
+Region Region::polygon(std::span<const Point> points, FillMode mode, const Rect* limit) {
     std::vector<std::vector<PointF>> fig(1);
     for (const Point& p : points) fig[0].push_back({double(p.x), double(p.y)});
-    return polyPolygon(fig, mode);
+    return polyPolygon(fig, mode, limit);
 }
 
-Region Region::polyPolygon(std::span<const std::vector<PointF>> figures, FillMode mode) {
+Region Region::polyPolygon(std::span<const std::vector<PointF>> figures, FillMode mode, const Rect* limitIn) {
+    const Rect limit = limitIn ? *limitIn : kDeviceSpace;
     struct Edge {
         double x0, y0, x1, y1;
         int dir;
@@ -110,7 +119,8 @@ Region Region::polyPolygon(std::span<const std::vector<PointF>> figures, FillMod
     if (edges.empty()) return {};
     // GDI samples polygons at the integer points: row y is in when minY <= y < maxY,
     // and pixel x when it lies in [left edge, right edge).
-    const int yFirst = int(std::ceil(minY)), yEnd = int(std::ceil(maxY));
+    const int yFirst = int(std::max(std::ceil(minY), double(limit.top)));
+    const int yEnd = int(std::min(std::ceil(maxY), double(limit.bottom)));
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     std::vector<RowSpan> spans;
     std::vector<std::pair<double, int>> xs;
@@ -135,7 +145,8 @@ Region Region::polyPolygon(std::span<const std::vector<PointF>> figures, FillMod
             winding += mode == FillMode::Alternate ? 1 : xs[i].second;
             const bool in = mode == FillMode::Alternate ? (winding & 1) != 0 : winding != 0;
             if (!in) continue;
-            const int x0 = int(std::ceil(xs[i].first)), x1 = int(std::ceil(xs[i + 1].first));
+            const int x0 = int(std::ceil(clampX(xs[i].first, limit)));
+            const int x1 = int(std::ceil(clampX(xs[i + 1].first, limit)));
             if (x1 > x0) spans.push_back({y, x0, x1});
         }
     }

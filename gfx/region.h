@@ -34,20 +34,25 @@ struct Span {
 class Region {
 public:
     Region() = default; // empty
+    // Regions live in GDI's 16-bit device space (+-32768); a rectangle reaching
+    // further is cut there.
     static Region rect(const Rect& r);
     static Region rect(int left, int top, int right, int bottom) { return rect(Rect{left, top, right, bottom}); }
     // CreateEllipticRgn: like GDI, the ellipse fits in [left, right - 1) x [top, bottom - 1).
-    static Region ellipse(const Rect& box);
+    // Figures are only computed inside `limit` (default: the whole device
+    // space), so absurd coordinates cost nothing.
+    static Region ellipse(const Rect& box, const Rect* limit = nullptr);
     // What Ellipse fills with the null pen: the ellipse inscribed in the whole box.
-    static Region filledEllipse(const Rect& box);
-    static Region polygon(std::span<const Point> points, FillMode mode);
+    static Region filledEllipse(const Rect& box, const Rect* limit = nullptr);
+    static Region polygon(std::span<const Point> points, FillMode mode, const Rect* limit = nullptr);
     // Several polygons filled together (PolyPolygon-style; used for paths and glyphs),
     // in floating-point coordinates.
     struct PointF {
         double x = 0;
         double y = 0;
     };
-    static Region polyPolygon(std::span<const std::vector<PointF>> figures, FillMode mode);
+    static Region polyPolygon(std::span<const std::vector<PointF>> figures, FillMode mode,
+                              const Rect* limit = nullptr);
     // From spans in any order, overlapping or not (y, x0, x1).
     struct RowSpan {
         int y;

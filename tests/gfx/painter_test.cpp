@@ -374,3 +374,58 @@ TEST(Regions, CombineAndRectangleNormalisation) {
 
 } // namespace
 } // namespace lumio::gfx
+
+namespace lumio::gfx {
+namespace {
+
+// Saturated coordinates (a float-to-int conversion out of range gives INT32_MIN)
+// draw what lies on the surface, quickly, without overflow.
+TEST(Robustness, ExtremeCoordinatesDrawOnlyWhatIsOnTheSurface) {
+    const int big = INT32_MAX, small = INT32_MIN;
+    Surface s(64, 48);
+    Painter p(s);
+    for (int width : {1, 9}) {
+        p.SelectObject(CreatePen(PenStyle::Solid, width, paletteIndex(4)));
+        p.SelectObject(CreateSolidBrush(paletteIndex(5)));
+        p.MoveToEx(small, small);
+        p.LineTo(big, big);
+        const Point pts[] = {{small, 10}, {big, 20}, {30, small}, {30, big}};
+        p.Polyline(pts);
+        p.Polygon(pts);
+        const Point bez[] = {{small, 0}, {big, 5}, {0, small}, {10, big}};
+        p.PolyBezier(bez);
+        p.Rectangle(small, small, big, big);
+        p.Ellipse(small, small, big, big);
+        p.PatBlt(big, big, big, big, Rop::DstInvert);
+        p.PatBlt(small, small, big, big, Rop::DstInvert);
+        p.BitBlt(small, small, big, big, s, small, small);
+        p.StretchBlt(big, big, small, small, s, small, small, big, big);
+        p.StretchBlt(0, 0, 64, 48, s, small, small, big, big);
+        p.IntersectClipRect(small, small, big, big);
+        p.SelectClipRgn(nullptr);
+    }
+    SUCCEED();
+}
+
+// A line far outside the surface is walked only where it crosses it: the
+// same pixels as the full walk, limited to the surface.
+TEST(Robustness, ClippedLinesKeepTheirPixels) {
+    std::mt19937 rng(3);
+    for (int n = 0; n < 300; ++n) {
+        const int x0 = int(rng() % 400) - 200, y0 = int(rng() % 300) - 150;
+        const int x1 = int(rng() % 400) - 200, y1 = int(rng() % 300) - 150;
+        Surface s(40, 30);
+        Painter p(s);
+        p.SelectObject(kWhitePen);
+        p.MoveToEx(x0, y0);
+        p.LineTo(x1, y1);
+        std::set<std::pair<int, int>> want;
+        LineDDA(x0, y0, x1, y1, [&](int x, int y) {
+            if (s.contains(x, y)) want.insert({x, y});
+        });
+        ASSERT_EQ(pixelsOf(s), want) << x0 << "," << y0 << " " << x1 << "," << y1;
+    }
+}
+
+} // namespace
+} // namespace lumio::gfx
