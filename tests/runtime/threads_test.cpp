@@ -9,22 +9,11 @@
 #include "platform/memory_settings_store.h"
 #include "store/settings.h"
 
-#include "gfx/painter.h"
 #include "runtime/hot_keys.h"
 #include "tests/runtime/run_fixture.h"
 
 namespace lumio::test {
 namespace {
-
-// Draws a growing band of palette values, so every frame changes pixels.
-int32_t stripeDraw(ModuleContext& m) {
-    gfx::Painter& p = *m.dc;
-    const int row = static_cast<int>(m.ticks() / 3 % static_cast<uint32_t>(m.height));
-    p.SelectObject(gfx::CreatePen(gfx::PenStyle::Solid, 3, gfx::paletteIndex(m.instance * 40 + row % 40)));
-    p.MoveToEx(0, row);
-    p.LineTo(m.width, m.height - row);
-    return 0;
-}
 
 class Window : public SaverWindowActions {
 public:
@@ -46,11 +35,10 @@ protected:
         resetRunState();
         block.zeroFill();
         block.stampSizeAndVersion();
+        // Real modules: a vector one drawing through the Painter and a raster one.
         store.displays[store.active] = [](ModuleLists& l) {
-            for (int i = 0; i < 2; ++i) {
-                ModuleContext* m = addModule(l, kKindBezier);
-                m->ops.draw = stripeDraw;
-            }
+            addModule(l, kKindBezier);
+            addModule(l, kKindPlasma);
         };
         store.opts.speed = 16; // 10 ms between frames: the palette thread gets its turns
         run = std::make_unique<DisplayRun>(host, host, store, frame, systemClock(), block);
@@ -86,6 +74,10 @@ TEST_F(ThreadedRun, ModulesDrawWhileThePaletteThreadPresents) {
     EXPECT_EQ(runState().displayRunning.load(), 0);
     // Both the display thread and the palette thread presented.
     EXPECT_EQ(host.threads.size(), 2u);
+    int drawn = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) drawn += frame.at(x, y) != 0;
+    EXPECT_GT(drawn, 0);
 }
 
 TEST_F(ThreadedRun, DeleteTwiceBlanksThenStartsANewRun) {
