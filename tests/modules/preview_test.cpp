@@ -34,8 +34,10 @@ gfx::ColourTable hueWheel() {
 
 // `frames` frames of 30 ms, each with one draw and one palette step; the
 // frame is written after each count in `shots`.
-void renderPreview(int32_t kind, const std::string& name, int frames, std::initializer_list<int> shots) {
+void renderPreview(int32_t kind, const std::string& name, int frames, std::initializer_list<int> shots,
+                   std::initializer_list<std::pair<int, int32_t>> controls = {}) {
     ModuleRig rig(kind, 640, 480);
+    for (auto [slot, value] : controls) rig.set(slot, value);
     std::unique_ptr<PaletteEngine> palette = CreatePaletteEngine(rig.clock);
     ASSERT_TRUE(palette);
     GenerateAllChannels(*palette);
@@ -58,6 +60,8 @@ void renderPreview(int32_t kind, const std::string& name, int frames, std::initi
 
 TEST(ModulePreviews, DISABLED_BezierAndPlasmaAt640x480) {
     renderPreview(kKindBezier, "bezier", 400, {100, 400});
+    // Five curves with a trail of 30 calls, three copies, 2 x 2 mirrored tiles.
+    renderPreview(kKindBezier, "bezier_trail", 400, {400}, {{0, 5}, {2, 10}, {14, 3}, {10, 2}, {11, 2}});
     renderPreview(kKindPlasma, "plasma", 1400, {100, 300, 600, 1400});
 }
 
