@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -41,6 +42,9 @@ int kindFromName(std::string_view name);
 // Whether tick `now` is past `deadline`. Compared across the 2^32 wrap of
 // the counter, so a deadline just beyond the wrap is not taken as long gone.
 inline bool tickAfter(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) > 0; }
+// A "Duration" in milliseconds. "DurationMod" may raise it past the control's
+// limit; it is kept where deadlines still compare (below 2^31 ms).
+inline uint32_t durationMs(int32_t seconds) { return static_cast<uint32_t>(std::clamp(seconds, 0, 2000000)) * 1000u; }
 
 // The value `draw` answers when the draw window refuses the frame.
 inline constexpr int32_t kDrawWindowClosed = 42;

@@ -96,7 +96,7 @@ int32_t start(ModuleContext& ctx) {
     s->roughness = static_cast<float>(r * 0.05);
     s->updateIntervalMs = startValue(ctx, kUpdateInterval) * 1000;
     s->effect = startValue(ctx, kEffect);
-    s->durationMs = startValue(ctx, kDuration) * 1000;
+    s->durationMs = static_cast<int32_t>(durationMs(ctx.control(kDuration).value));
     s->xTiling = startValue(ctx, kXTiling);
     s->yTiling = startValue(ctx, kYTiling);
     s->tileType = startValue(ctx, kTileType);

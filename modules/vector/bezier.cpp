@@ -168,7 +168,7 @@ int32_t start(ModuleContext& ctx) {
     p.speed = startValue(ctx, kSpeed);
     p.xCenter = startValue(ctx, kXCenter);
     p.yCenter = startValue(ctx, kYCenter);
-    s->restartTime = ctx.ticks() + 1000u * static_cast<uint32_t>(startValue(ctx, kDuration));
+    s->restartTime = ctx.ticks() + durationMs(ctx.control(kDuration).value);
     p.xTiling = startValue(ctx, kXTiling);
     p.yTiling = startValue(ctx, kYTiling);
     p.tileType = startValue(ctx, kTileType);

@@ -300,6 +300,11 @@ TEST_F(BezierTest, DurationRestartsWithNewCurvesAfterFlushingTheTrail) {
     EXPECT_NE(b.s().points, firstPoints);
     ASSERT_EQ(b.draw(), 0);
     EXPECT_EQ(b.s().colour, 1) << "the new figure starts its walk again";
+
+    // "DurationMod" may carry a Duration past the control's 1000 s.
+    b.set(kDuration, 1500);
+    b.module->ops.start(*b.module);
+    EXPECT_EQ(b.s().restartTime, b.clock.ticks() + 1500000);
 }
 
 TEST_F(BezierTest, RestartAndFreeEraseNothingOnceTheDisplayHasStopped) {

@@ -287,6 +287,11 @@ TEST_F(PlasmaTest, FinishedCloudIsShownWithItsEffectThenHeld) {
     ASSERT_EQ(p.draw(), 0);
     EXPECT_EQ(s.holding, 0);
     EXPECT_GT(s.stackTop, 1);
+
+    // "DurationMod" may carry a Duration past the control's 1000 s.
+    p.set(kDuration, 1500);
+    p.module->ops.start(*p.module);
+    EXPECT_EQ(s.durationMs, 1500000);
 }
 
 TEST_F(PlasmaTest, TileTypeOneMirrorsTheOnlyTileInPlace) {
