@@ -610,6 +610,7 @@ void stretchCopy(Surface& dstSurf, const Rect& clipBox, const Region* clip, cons
     if (ax.count <= 0 || ay.count <= 0 || ax.srcCount <= 0 || ay.srcCount <= 0) return;
     const Rect dst = Rect{ax.dst0, ay.dst0, ax.dst0 + ax.count, ay.dst0 + ay.count}.intersect(clipBox);
     if (dst.empty()) return;
+    const bool straight = !lut && !invert && !ax.mirror && ax.count == ax.srcCount;
     std::vector<int> xmap(size_t(dst.width()));
     for (int x = dst.left; x < dst.right; ++x) xmap[size_t(x - dst.left)] = ax.source(x - ax.dst0);
     for (int y = dst.top; y < dst.bottom; ++y) {
@@ -618,6 +619,14 @@ void stretchCopy(Surface& dstSurf, const Rect& clipBox, const Region* clip, cons
         const uint8_t* s = src.row(sy);
         uint8_t* d = dstSurf.row(y);
         auto piece = [&](int a, int b) {
+            if (straight && a < b) {
+                // Unscaled and unmirrored: a plain copy of the part the source has.
+                const int64_t s0 = std::max<int64_t>(xmap[size_t(a - dst.left)], src.x0);
+                const int64_t s1 = std::min<int64_t>(xmap[size_t(b - 1 - dst.left)] + 1, int64_t(src.x0) + src.width);
+                if (s1 > s0)
+                    std::memcpy(d + a + (s0 - xmap[size_t(a - dst.left)]), s + (s0 - src.x0), size_t(s1 - s0));
+                return;
+            }
             for (int x = a; x < b; ++x) {
                 const int sx = xmap[size_t(x - dst.left)];
                 if (!src.hasColumn(sx)) continue;

@@ -293,6 +293,22 @@ TEST(Blits, NegativeExtentsMirrorIntoTheTileThatEndsAtTheOrigin) {
     for (int x = 0; x < 8; ++x) EXPECT_EQ(m.at(x, 0), orig.at(7 - x, 0));
 }
 
+TEST(Blits, SourcePixelsOutsideTheSourceLeaveTheDestination) {
+    for (bool stretch : {false, true}) {
+        Surface src = pattern(6, 4), dst(10, 4);
+        dst.fill(200);
+        Painter p(dst);
+        // Source columns -3..2 (unscaled) or -3..2 onto 12 pixels: only columns 0..2 exist.
+        p.StretchBlt(0, 0, stretch ? 12 : 6, 1, src, -3, 0, 6, 1);
+        const int scale = stretch ? 2 : 1;
+        for (int x = 0; x < 10; ++x) {
+            const int sx = x / scale - 3;
+            EXPECT_EQ(dst.at(x, 0), sx >= 0 && sx < 3 ? src.at(sx, 0) : 200) << stretch << " " << x;
+        }
+        EXPECT_EQ(dst.at(0, 1), 200);
+    }
+}
+
 TEST(Blits, StretchAxisSamplesLikeGdi) {
     struct Case {
         int srcCount, dstCount;

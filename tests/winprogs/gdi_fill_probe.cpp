@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "gdi_dib.h"
 #include "gfx/painter.h"
 
 namespace {
@@ -24,27 +25,13 @@ struct Case {
 };
 
 std::vector<bool> gdiCoverage(const Case& c) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = kSize;
-    bi.bmiHeader.biHeight = -kSize;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    std::memset(bits, 0, kSize * kSize * 4);
-    c.gdi(dc);
+    DibDc dib(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) dib.at(x, y) = 0;
+    c.gdi(dib.dc());
     GdiFlush();
     std::vector<bool> out(kSize * kSize);
-    for (int i = 0; i < kSize * kSize; ++i) out[size_t(i)] = static_cast<uint32_t*>(bits)[i] != 0;
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
+    for (int i = 0; i < kSize * kSize; ++i) out[size_t(i)] = dib.at(i % kSize, i / kSize) != 0;
     return out;
 }
 

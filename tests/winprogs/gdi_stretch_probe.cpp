@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "gdi_dib.h"
 #include "gfx/painter.h"
 
 namespace {
@@ -48,44 +49,20 @@ char symbol(int v) { return v < 10 ? char('0' + v) : char('a' + v - 10); }
 uint8_t sourceValue(int x, int y, bool vertical) { return uint8_t(vertical ? y : x); }
 
 std::string gdiRow(const Case& c, bool vertical) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = kW;
-    bi.bmiHeader.biHeight = -kH;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* srcBits = nullptr;
-    void* dstBits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC srcDc = CreateCompatibleDC(screen);
-    HDC dstDc = CreateCompatibleDC(screen);
-    HBITMAP srcBmp = CreateDIBSection(srcDc, &bi, DIB_RGB_COLORS, &srcBits, nullptr, 0);
-    HBITMAP dstBmp = CreateDIBSection(dstDc, &bi, DIB_RGB_COLORS, &dstBits, nullptr, 0);
-    auto* s = static_cast<uint32_t*>(srcBits);
-    auto* d = static_cast<uint32_t*>(dstBits);
+    DibDc src(kW, kH), dst(kW, kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
-            s[y * kW + x] = sourceValue(x, y, vertical);
-            d[y * kW + x] = 0xFF;
+            src.at(x, y) = sourceValue(x, y, vertical);
+            dst.at(x, y) = 0xFF;
         }
-    HGDIOBJ oldSrc = SelectObject(srcDc, srcBmp);
-    HGDIOBJ oldDst = SelectObject(dstDc, dstBmp);
-    SetStretchBltMode(dstDc, COLORONCOLOR);
-    StretchBlt(dstDc, c.x, c.y, c.w, c.h, srcDc, c.xs, c.ys, c.ws, c.hs, SRCCOPY);
+    SetStretchBltMode(dst.dc(), COLORONCOLOR);
+    StretchBlt(dst.dc(), c.x, c.y, c.w, c.h, src.dc(), c.xs, c.ys, c.ws, c.hs, SRCCOPY);
     GdiFlush();
     std::string out;
     for (int i = 0; i < kW; ++i) {
-        uint32_t v = vertical ? d[i * kW] : d[i];
+        const uint32_t v = vertical ? dst.at(0, i) : dst.at(i, 0);
         out += v == 0xFF ? '.' : symbol(int(v & 0xFF));
     }
-    SelectObject(srcDc, oldSrc);
-    SelectObject(dstDc, oldDst);
-    DeleteObject(srcBmp);
-    DeleteObject(dstBmp);
-    DeleteDC(srcDc);
-    DeleteDC(dstDc);
-    ReleaseDC(nullptr, screen);
     return out;
 }
 
