@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "platform/posix/reg_file_store.h"
 #include "store/display.h"
 #include "store/profile.h"
 #include "store/settings.h"
@@ -405,6 +406,36 @@ TEST_F(DisplayTest, APluginThatCannotLoadAbortsTheLoad) {
     setPluginLoader([](ModuleContext& m) { return int32_t(fieldText(m.pluginPath) == "x.dll"); });
     EXPECT_EQ(LoadDisplayFile("Plug", d), 1);
     setPluginLoader(nullptr);
+}
+
+} // namespace
+} // namespace lumio
+
+namespace lumio {
+namespace {
+
+// A first run on Linux: no settings file, no folders. The start writes the
+// folder values into the settings file and the factory displays beside them.
+TEST(FirstRun, CreatesTheSettingsFileTheFoldersAndTheFactoryDisplays) {
+    TempFolder tmp;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", tmp.path("data").c_str(), 1);
+    RegFileStore file(tmp.path("config/lumio/settings.reg"));
+    useSettingsStore(&file);
+    Display d;
+    StartDisplayStore(d);
+    useSettingsStore(nullptr);
+    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(findFiles(tmp.path("data/lumio/Saved"), "*.LUM").size(), 18u);
+    EXPECT_TRUE(folderExists(tmp.path("data/lumio/PlugIns")));
+    const std::string text = readFile(tmp.path("config/lumio/settings.reg")).value_or("");
+    EXPECT_NE(text.find("\"LumioSav\"=\"" + tmp.path("data/lumio/Saved") + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"PlugInDir\"=\"" + tmp.path("data/lumio/PlugIns") + "\""), std::string::npos);
+    EXPECT_NE(text.find("\"LumioDir\"="), std::string::npos);
+    EXPECT_NE(text.find("\"Active\"=\"[R] Saved Sound Settings\""), std::string::npos);
 }
 
 } // namespace
