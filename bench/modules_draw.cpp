@@ -63,4 +63,20 @@ void BM_PlasmaDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_PlasmaDraw)->Unit(benchmark::kMicrosecond);
 
+// The subdivision alone: the clock stands still, so no picture is shown;
+// a finished cloud is started again outside the timing.
+void BM_PlasmaGrow(benchmark::State& state) {
+    FullHdModule m(kKindPlasma);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(m.module->ops.draw(*m.module));
+        if (static_cast<PlasmaState*>(m.module->state.get())->stackTop == 0) {
+            state.PauseTiming();
+            m.module->ops.start(*m.module);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlasmaGrow)->Unit(benchmark::kMicrosecond);
+
 } // namespace
