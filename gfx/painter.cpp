@@ -691,7 +691,7 @@ bool dibView(const uint8_t* bits, const DibInfo& info, SourceView& v) {
 std::array<uint8_t, 256> palLut(const DibInfo& info) {
     std::array<uint8_t, 256> lut{};
     for (size_t v = 0; v < 256; ++v)
-        lut[v] = logicalValue(v < info.palIndices.size() ? int(info.palIndices[v]) : 0);
+        lut[v] = logicalValue(v < info.palIndices.size() ? int(info.palIndices[v]) % kLogicalEntries : 0);
     return lut;
 }
 

@@ -81,9 +81,10 @@ enum class StretchMode { ColorOnColor, BlackOnWhite, WhiteOnBlack, Halftone }; /
 // A device-independent 8-bit bitmap given to SetDIBitsToDevice/StretchDIBits:
 // rows of `width` bytes padded to a multiple of 4; height > 0 means rows are
 // stored bottom-up (the first row in memory is the bottom one), height < 0
-// top-down. With DIB_PAL_COLORS the colour table holds logical palette indices
-// (pixel v draws logical entry palIndices[v]; a value past the table draws
-// entry 0).
+// top-down. With DIB_PAL_COLORS the colour table holds logical palette indices:
+// pixel v draws logical entry palIndices[v], an index past entry 235 wraps
+// round (236 draws entry 0, 255 entry 19, as GDI does), and a pixel value past
+// the table draws entry 0.
 struct DibInfo {
     int width = 0;
     int height = 0;

@@ -362,6 +362,14 @@ TEST(Dibs, BottomUpRowsLandUprightThroughTheIndexTable) {
     s.fill(0);
     p.StretchDIBits(0, 0, 3, 1, 0, 2 - 1, 3, 1, bits, info);
     EXPECT_EQ(s.at(0, 0), 10 + 103);
+    // Table indices past the palette wrap round.
+    const std::array<uint16_t, 3> wrap{236, 240, 255};
+    const uint8_t w3[] = {0, 1, 2, 0};
+    s.fill(0);
+    p.SetDIBitsToDevice(0, 0, 3, 1, 0, 0, 0, 1, w3, DibInfo{3, 1, wrap});
+    EXPECT_EQ(s.at(0, 0), 10 + 0);
+    EXPECT_EQ(s.at(1, 0), 10 + 4);
+    EXPECT_EQ(s.at(2, 0), 10 + 19);
     // Top-down DIBs and values past the table (entry 0).
     const uint8_t td[] = {9, 1, 0, 0};
     DibInfo tdInfo{2, -1, indices};
