@@ -14,7 +14,7 @@ void setDisplayName(Display& display, std::string_view name);
 // limits, sound sources that cannot be served turned into oscillators.
 void finishLoad(Display& display);
 // Palette values outside the limits go back to their defaults, range ends to
-// the limits; an effect outside 0..6 becomes `fallbackEffect`.
+// the limits; an effect outside 0..6 becomes Ramp.
 void clampPalette(PaletteEngine& engine);
 
 } // namespace lumio::display_detail

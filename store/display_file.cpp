@@ -194,15 +194,11 @@ void ReadSequenceSection(const Profile& p, std::string_view section, SequenceLis
         return;
     }
     // A damaged count cannot ask for more items than the section has lines.
-    if (const auto* s = &p.sections(); s) {
-        std::size_t lines = 0;
-        for (const auto& sec : *s)
-            if (equalsNoCase(sec.name, section)) {
-                lines = sec.entries.size();
-                break;
-            }
-        if (count > lines) count = static_cast<uint32_t>(lines);
-    }
+    for (const Profile::Section& sec : p.sections())
+        if (equalsNoCase(sec.name, section)) {
+            count = std::min<uint32_t>(count, static_cast<uint32_t>(sec.entries.size()));
+            break;
+        }
     SequenceList fresh;
     fresh.orderedPlay = static_cast<int32_t>(p.getInt(section, "OrderedPlay", 0));
     for (uint32_t i = 0; i < count; ++i) {
