@@ -1,0 +1,124 @@
+#include "runtime/command_line.h"
+
+#include <limits>
+
+#include "base/strings.h"
+
+namespace lumio {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view skipBlanks(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) ++i;
+    return s.substr(i);
+}
+
+// Decimal digits up to the first non-digit. Too many digits saturate, so an
+// absurd handle stays "not a window" instead of wrapping onto a real one.
+bool readDecimal(std::string_view s, uint64_t& value) {
+    constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+    value = 0;
+    std::size_t i = 0;
+    for (; i < s.size() && isDigit(s[i]); ++i) {
+        const uint64_t digit = static_cast<uint64_t>(s[i] - '0');
+        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
+    }
+    return i > 0;
+}
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string_view nextWord(std::string_view& rest) {
+    rest = skipBlanks(rest);
+    std::size_t n = 0;
+    while (n < rest.size() && !isBlank(rest[n])) ++n;
+    std::string_view word = rest.substr(0, n);
+    rest.remove_prefix(n);
+    return word;
+}
+
+} // namespace
+
+std::string_view argumentsAfterProgramName(std::string_view commandLine) {
+    std::size_t i = 0;
+    if (!commandLine.empty() && commandLine[0] == '"') {
+        i = commandLine.find('"', 1);
+        i = i == std::string_view::npos ? commandLine.size() : i + 1;
+    } else {
+        while (i < commandLine.size() && !isBlank(commandLine[i])) ++i;
+    }
+    return skipBlanks(commandLine.substr(i));
+}
+
+CommandLineRole parseRole(std::string_view arguments) {
+    std::size_t i = 0;
+    while (i < arguments.size() && (isBlank(arguments[i]) || arguments[i] == '-' || arguments[i] == '/')) ++i;
+    CommandLineRole r;
+    if (i == arguments.size()) return r; // nothing: configuration without an owner
+    r.letter = upper(arguments[i]);
+    std::string_view after = arguments.substr(i + 1);
+    switch (r.letter) {
+    case 'C':
+        r.role = RunRole::Configure;
+        if (!after.empty() && after[0] == ':') r.hasWindow = readDecimal(after.substr(1), r.window);
+        break;
+    case 'S':
+        r.role = RunRole::Saver;
+        break;
+    case 'P':
+    case 'L':
+        r.role = RunRole::Preview;
+        r.hasWindow = readDecimal(skipBlanks(after), r.window);
+        break;
+    case 'A':
+        r.role = RunRole::PasswordChange;
+        r.hasWindow = readDecimal(skipBlanks(after), r.window);
+        break;
+    default:
+        r.role = RunRole::Invalid;
+        break;
+    }
+    return r;
+}
+
+bool isPreviewRun(std::string_view commandLine) {
+    const std::string up = toUpperAscii(commandLine);
+    return up.find("/P") != std::string::npos || up.find("/L") != std::string::npos;
+}
+
+bool isSetupRun(std::string_view moduleFileName) {
+    return toUpperAscii(moduleFileName).find("SETUP.EXE") != std::string::npos;
+}
+
+DisplayFileCandidates displayFileCandidates(std::string_view commandLine) {
+    std::string_view rest = commandLine;
+    nextWord(rest);
+    nextWord(rest);
+    DisplayFileCandidates c;
+    c.third = nextWord(rest);
+    c.fourth = nextWord(rest);
+    return c;
+}
+
+ProgramCommand splitProgramCommand(std::string_view command) {
+    command = skipBlanks(command);
+    ProgramCommand c;
+    if (!command.empty() && command[0] == '"') {
+        const std::size_t close = command.find('"', 1);
+        if (close == std::string_view::npos) return c; // unbalanced: names nothing
+        c.program = command.substr(1, close - 1);
+        c.arguments = skipBlanks(command.substr(close + 1));
+        return c;
+    }
+    std::size_t n = 0;
+    while (n < command.size() && !isBlank(command[n])) ++n;
+    c.program = command.substr(0, n);
+    c.arguments = skipBlanks(command.substr(n));
+    return c;
+}
+
+} // namespace lumio
