@@ -69,3 +69,30 @@ run_win() {
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_eq() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; echo "ok: $3"; }
+
+# wintool ARGS...: the window probe (tests/winprogs/wintool.cpp), output without CRs.
+wintool() { wine "$LUMIO_WIN_BIN/winprogs/wintool.exe" "$@" 2>/dev/null | tr -d '\r'; }
+
+# wait_window SECONDS CLASS TITLE [PARENT]: prints the handle once such a window exists.
+wait_window() {
+    local end=$((SECONDS + $1)) h; shift
+    while [ "$SECONDS" -lt "$end" ]; do
+        if h="$(wintool find "$@")" && [ -n "$h" ]; then echo "$h"; return 0; fi
+        sleep 0.2
+    done
+    return 1
+}
+
+# start_win RCFILE SECONDS PROGRAM ARGS...: run_win in the background; the exit
+# code appears in RCFILE when the program has ended.
+start_win() {
+    local rcfile="$1"; shift
+    ( run_win "$@" > "$rcfile.part"; mv "$rcfile.part" "$rcfile" ) </dev/null >/dev/null 2>&1 &
+}
+
+# wait_rc RCFILE SECONDS: prints the exit code of a start_win program ("none" if still running).
+wait_rc() {
+    local end=$((SECONDS + $2))
+    while [ "$SECONDS" -lt "$end" ] && [ ! -f "$1" ]; do sleep 0.1; done
+    if [ -f "$1" ]; then cat "$1"; else echo none; fi
+}

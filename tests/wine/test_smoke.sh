@@ -1,4 +1,5 @@
-# Both Windows programs are real PE32+ GUI programs that start and end by themselves.
+# Both Windows programs are real PE32+ GUI programs that run under Wine and end
+# cleanly (the saver when a key is pressed).
 source "$(dirname "$0")/lib.sh"
 
 pe_kind() {  # prints "<machine> <optional-header magic>" of a PE file
@@ -21,7 +22,11 @@ for exe in LUMIO.SCR UnInstall.EXE; do
 done
 
 wine_begin smoke
-expect_eq "$(run_win 60 "$LUMIO_WIN_BIN/LUMIO.SCR" /s)" 0 "LUMIO.SCR /s ends with 0"
+# The saver runs until the user comes back: a key press ends it.
+start_win "$TEST_DIR/scr.rc" 60 "$LUMIO_WIN_BIN/LUMIO.SCR" /s
+wait_window 30 WindowsScreenSaverClass "Screen Saver" >/dev/null || fail "LUMIO.SCR /s shows no saver window"
+xdotool key space
+expect_eq "$(wait_rc "$TEST_DIR/scr.rc" 30)" 0 "LUMIO.SCR /s ends with 0 after a key press"
 expect_eq "$(run_win 60 "$LUMIO_WIN_BIN/UnInstall.EXE")" 0 "UnInstall.EXE ends with 0"
 out="$(timeout 60 wine "$LUMIO_WIN_BIN/winprogs/hello_console.exe" | tr -d '\r')"
 expect_eq "$out" "lumio 2000.1101" "console test programs run under Wine"

@@ -1,0 +1,35 @@
+// The configuration entry on dialog template 2003: the frame itself is never
+// shown; it opens the settings (or, as setup.exe, the installer) at once.
+#include <windows.h>
+
+#include "apps/lumio-scr/saver_window.h"
+#include "platform/shared_memory.h"
+#include "runtime/command_line.h"
+
+namespace lumio::scr {
+
+namespace {
+
+bool runningAsSetup() {
+    char path[MAX_PATH + 1] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return n > 0 && isSetupRun(std::string_view(path, n));
+}
+
+} // namespace
+
+INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dlg, UINT msg, WPARAM, LPARAM) {
+    if (msg != WM_INITDIALOG) return FALSE;
+    // The configuration shares the block with running savers; without it there
+    // is nothing to configure against.
+    SharedBlockPtr block = openSharedBlock();
+    if (block) {
+        const char* text = runningAsSetup() ? "The setup wizard is not available yet."
+                                            : "The settings pages are not available yet.";
+        MessageBoxA(dlg, text, "The Iridescent Screen Saver", MB_OK | MB_ICONINFORMATION);
+    }
+    EndDialog(dlg, 0);
+    return TRUE;
+}
+
+} // namespace lumio::scr

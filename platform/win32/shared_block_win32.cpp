@@ -1,0 +1,55 @@
+// The shared block as a named section backed by the paging file.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/shared_memory.h"
+
+namespace lumio {
+
+class SharedBlockMapping {
+public:
+    HANDLE section = nullptr;
+    HANDLE newFrameEvent = nullptr;
+    std::byte* view = nullptr;
+};
+
+SharedBlockPtr openSharedBlock() {
+    const std::string name(kSharedMemoryName);
+    HANDLE section = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                        static_cast<DWORD>(kSharedMemoryBytes), name.c_str());
+    if (!section) return {};
+    const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    void* view = MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+    if (!view) {
+        CloseHandle(section);
+        return {};
+    }
+    // A section created by someone else may be smaller than ours: never touch
+    // bytes the view does not have.
+    MEMORY_BASIC_INFORMATION info{};
+    if (VirtualQuery(view, &info, sizeof info) < sizeof info || info.RegionSize < kSharedMemoryBytes) {
+        UnmapViewOfFile(view);
+        CloseHandle(section);
+        return {};
+    }
+    SharedBlockPtr block(new SharedBlockMapping);
+    block->section = section;
+    block->view = static_cast<std::byte*>(view);
+    if (!prepareSharedBlock(sharedBlockBytes(*block), existed, productVersion())) return {};
+    const std::string eventName(kNewFrameEventName);
+    block->newFrameEvent = CreateEventA(nullptr, FALSE, FALSE, eventName.c_str());
+    return block;
+}
+
+void closeSharedBlock(SharedBlockMapping* block) {
+    if (!block) return;
+    if (block->newFrameEvent) CloseHandle(block->newFrameEvent);
+    if (block->view) UnmapViewOfFile(block->view);
+    if (block->section) CloseHandle(block->section);
+    delete block;
+}
+
+SharedBytes sharedBlockBytes(SharedBlockMapping& block) { return SharedBytes(block.view, kSharedMemoryBytes); }
+
+} // namespace lumio

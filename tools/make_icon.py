@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Writes resources/lumio.ico: 32x32 and 16x16 images (32-bit, with an AND mask)
+of colour rings on black, drawn here so the icon needs no image editor."""
+import math
+import struct
+import sys
+
+
+def ring_colour(x, y, size):
+    c = (size - 1) / 2.0
+    d = math.hypot(x - c, y - c) / (size / 2.0)
+    if d > 1.0:
+        return None  # transparent corner
+    hue = (d * 2.5 + math.atan2(y - c, x - c) / (2 * math.pi)) % 1.0
+    r, g, b = (0.5 + 0.5 * math.cos(2 * math.pi * (hue + k / 3.0)) for k in range(3))
+    fade = 1.0 if d < 0.9 else (1.0 - d) * 10
+    return tuple(int(255 * v * fade) for v in (r, g, b))
+
+
+def image(size):
+    xor = bytearray()
+    mask_row_bytes = ((size + 31) // 32) * 4
+    mask = bytearray()
+    for y in range(size - 1, -1, -1):  # bottom-up rows
+        row = bytearray(mask_row_bytes)
+        for x in range(size):
+            c = ring_colour(x, y, size)
+            if c is None:
+                xor += bytes((0, 0, 0, 0))
+                row[x // 8] |= 0x80 >> (x % 8)
+            else:
+                xor += bytes((c[2], c[1], c[0], 255))
+        mask += row
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
+    return header + bytes(xor) + bytes(mask)
+
+
+def main(path):
+    images = [(s, image(s)) for s in (32, 16)]
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, data in images:
+        out += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    for _, data in images:
+        out += data
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else "resources/lumio.ico")
