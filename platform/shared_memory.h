@@ -1,30 +1,19 @@
 #pragma once
-// The named block of shared memory that savers, the configuration program and
-// the sound publisher map together. Each platform maps it (platform/win32,
-// platform/posix); the size/version check and the first opener's zeroing are
-// the same everywhere and live in prepareSharedBlock.
-#include <cstddef>
-#include <cstdint>
+// Mapping the named shared block (framework/shared_block.h has its layout).
+// Each platform maps the section (platform/win32, platform/posix); the check
+// of what it finds there is the same everywhere: prepareSharedBlock.
 #include <memory>
-#include <span>
-#include <string_view>
 
 #include "base/version.h"
+#include "framework/shared_block.h"
 
 namespace lumio {
 
-inline constexpr std::size_t kSharedMemoryBytes = 5206;
-inline constexpr int32_t kSharedMemoryVersion = 14;
-inline constexpr std::string_view kSharedMemoryName = "LUMAURLSharedFileMappingQXZW";
-inline constexpr std::string_view kNewFrameEventName = "QXZWNewFrameEvent";
-
-using SharedBytes = std::span<std::byte, kSharedMemoryBytes>;
-
 // Checks or initialises a freshly mapped block. A new block is zeroed; an
 // existing one must carry our size and version, or it belongs to an
-// incompatible program and is refused (false, nothing written). Then writes
+// incompatible program and is refused (false, nothing written). Then stamps
 // the size, the version and the saver's version pair.
-bool prepareSharedBlock(SharedBytes block, bool existed, ProductVersion saverVersion);
+bool prepareSharedBlock(SharedBlock block, bool existed, ProductVersion saverVersion);
 
 // One mapping of the block, defined by the platform.
 class SharedBlockMapping;
@@ -38,6 +27,6 @@ using SharedBlockPtr = std::unique_ptr<SharedBlockMapping, SharedBlockCloser>;
 // Creates or opens the block and prepares it; empty when there is no section,
 // no view, or a block of another size or version.
 SharedBlockPtr openSharedBlock();
-SharedBytes sharedBlockBytes(SharedBlockMapping& block);
+SharedBlock sharedBlockView(SharedBlockMapping& block);
 
 } // namespace lumio

@@ -11,13 +11,13 @@ class SharedBlockMapping {
 public:
     HANDLE section = nullptr;
     HANDLE newFrameEvent = nullptr;
-    std::byte* view = nullptr;
+    uint8_t* view = nullptr;
 };
 
 SharedBlockPtr openSharedBlock() {
-    const std::string name(kSharedMemoryName);
+    const std::string name(kSharedBlockName);
     HANDLE section = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                        static_cast<DWORD>(kSharedMemoryBytes), name.c_str());
+                                        static_cast<DWORD>(kSharedBlockSize), name.c_str());
     if (!section) return {};
     const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
     void* view = MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0);
@@ -28,15 +28,15 @@ SharedBlockPtr openSharedBlock() {
     // A section created by someone else may be smaller than ours: never touch
     // bytes the view does not have.
     MEMORY_BASIC_INFORMATION info{};
-    if (VirtualQuery(view, &info, sizeof info) < sizeof info || info.RegionSize < kSharedMemoryBytes) {
+    if (VirtualQuery(view, &info, sizeof info) < sizeof info || info.RegionSize < kSharedBlockSize) {
         UnmapViewOfFile(view);
         CloseHandle(section);
         return {};
     }
     SharedBlockPtr block(new SharedBlockMapping);
     block->section = section;
-    block->view = static_cast<std::byte*>(view);
-    if (!prepareSharedBlock(sharedBlockBytes(*block), existed, productVersion())) return {};
+    block->view = static_cast<uint8_t*>(view);
+    if (!prepareSharedBlock(sharedBlockView(*block), existed, productVersion())) return {};
     const std::string eventName(kNewFrameEventName);
     block->newFrameEvent = CreateEventA(nullptr, FALSE, FALSE, eventName.c_str());
     return block;
@@ -50,6 +50,6 @@ void closeSharedBlock(SharedBlockMapping* block) {
     delete block;
 }
 
-SharedBytes sharedBlockBytes(SharedBlockMapping& block) { return SharedBytes(block.view, kSharedMemoryBytes); }
+SharedBlock sharedBlockView(SharedBlockMapping& block) { return SharedBlock(block.view); }
 
 } // namespace lumio
