@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/files.h"
 #include "platform/memory_settings_store.h"
 #include "platform/posix/reg_file.h"
@@ -161,6 +164,30 @@ TEST(RegFileStore, ChangesReachTheFileAtOnceAndOtherInstancesSeeThem) {
     for (auto& e : std::filesystem::directory_iterator(tmp.path("conf/lumio")))
         EXPECT_TRUE(e.path().filename() == "settings.reg" || e.path().filename() == "settings.reg.lock")
             << e.path();
+}
+
+TEST(RegFileStore, TwoProcessesWritingAtOnceLoseNothing) {
+    TempFolder tmp;
+    const std::string path = tmp.path("settings.reg");
+    RegFileStore(path).createKey(HKCU, kSaver);
+    auto writeMany = [&](const char* prefix) {
+        RegFileStore s(path);
+        for (int i = 0; i < 40; ++i) s.writeInt32(HKCU, kSaver, prefix + std::to_string(i), kRegBinary, i);
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        writeMany("child");
+        _exit(0);
+    }
+    writeMany("parent");
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    RegFileStore s(path);
+    EXPECT_EQ(s.valueNames(HKCU, kSaver).size(), 80u);
+    EXPECT_EQ(s.readInt32(HKCU, kSaver, "child39"), 39);
+    EXPECT_EQ(s.readInt32(HKCU, kSaver, "parent39"), 39);
 }
 
 TEST(RegFileStore, ADamagedFileIsReadAsFarAsItIsSoundAndKept) {

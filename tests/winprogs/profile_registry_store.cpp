@@ -1,8 +1,6 @@
 // The settings store on the real registry: the same behaviour the in-memory
 // store shows in the unit tests. Prints each failed check; the exit code is
 // their number.
-#include <windows.h>
-
 #include <cstdio>
 
 #include "platform/settings_store.h"
