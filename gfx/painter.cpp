@@ -322,9 +322,17 @@ inline void applySpan(uint8_t* p, int n, uint8_t value, Rop2 rop) {
     if (n <= 0) return;
     if (rop == Rop2::CopyPen) {
         std::memset(p, value, size_t(n));
-    } else {
-        for (int i = 0; i < n; ++i) p[i] = uint8_t(255 - p[i]);
+        return;
     }
+    // 255 - v is v with every bit flipped: eight pixels at a time.
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        w = ~w;
+        std::memcpy(p + i, &w, 8);
+    }
+    for (; i < n; ++i) p[i] = uint8_t(~p[i]);
 }
 } // namespace
 
@@ -407,20 +415,12 @@ void Painter::strokePolyline(std::span<const Point> pts, bool closed) {
     const size_t segments = closed ? pts.size() : pts.size() - 1;
     const Rect limit = clipBounds();
     if (pen_.width <= 1) {
-        if (rop2_ == Rop2::CopyPen) {
-            for (size_t i = 0; i < segments; ++i) {
-                const Point a = pts[i], b = pts[(i + 1) % pts.size()];
-                walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { plot(x, y, v, Rop2::CopyPen); }, &limit);
-            }
-            return;
-        }
-        // Collect first so a pixel two segments share is inverted once.
-        RowSpans spans;
+        // Segment by segment, as GDI draws cosmetic lines: each excludes its end
+        // point, so a joint is drawn once (and a crossing, as in GDI, twice).
         for (size_t i = 0; i < segments; ++i) {
             const Point a = pts[i], b = pts[(i + 1) % pts.size()];
-            walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { spans.push_back({y, x, x + 1}); }, &limit);
+            walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { plot(x, y, v, rop2_); }, &limit);
         }
-        paintRegion(Region::fromSpans(std::move(spans)), v, rop2_);
         return;
     }
     RowSpans spans;
@@ -611,6 +611,7 @@ void stretchCopy(Surface& dstSurf, const Rect& clipBox, const Region* clip, cons
     const Rect dst = Rect{ax.dst0, ay.dst0, ax.dst0 + ax.count, ay.dst0 + ay.count}.intersect(clipBox);
     if (dst.empty()) return;
     const bool straight = !lut && !invert && !ax.mirror && ax.count == ax.srcCount;
+    const bool reversed = !lut && !invert && ax.mirror && ax.count == ax.srcCount;
     std::vector<int> xmap(size_t(dst.width()));
     for (int x = dst.left; x < dst.right; ++x) xmap[size_t(x - dst.left)] = ax.source(x - ax.dst0);
     for (int y = dst.top; y < dst.bottom; ++y) {
@@ -625,6 +626,14 @@ void stretchCopy(Surface& dstSurf, const Rect& clipBox, const Region* clip, cons
                 const int64_t s1 = std::min<int64_t>(xmap[size_t(b - 1 - dst.left)] + 1, int64_t(src.x0) + src.width);
                 if (s1 > s0)
                     std::memcpy(d + a + (s0 - xmap[size_t(a - dst.left)]), s + (s0 - src.x0), size_t(s1 - s0));
+                return;
+            }
+            if (reversed && a < b) {
+                // Unscaled mirror: walk the source backwards where it exists.
+                for (int x = a; x < b; ++x) {
+                    const int sx = xmap[size_t(x - dst.left)];
+                    if (src.hasColumn(sx)) d[x] = src.at(s, sx);
+                }
                 return;
             }
             for (int x = a; x < b; ++x) {
