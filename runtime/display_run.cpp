@@ -1,6 +1,7 @@
 #include "runtime/display_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "base/random.h"
@@ -88,6 +89,8 @@ DisplayRun::DisplayRun(RunHost& host, Presenter& presenter, RunStore& store, gfx
 
 DisplayRun::~DisplayRun() {
     if (displayThread_.joinable()) stopDisplayThread();
+    // A display thread left to finish on its own still uses this run.
+    while (!displayThreadDone_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (paletteThread_.joinable()) paletteThread_.join();
 }
 
@@ -104,7 +107,8 @@ gfx::ColourTable DisplayRun::colours() const {
 // ---------------------------------------------------------------------------
 
 void DisplayRun::startDisplayThread() {
-    if (displayThread_.joinable()) return;
+    // One display thread at a time, also when the last one was left to finish.
+    if (displayThread_.joinable() || !displayThreadDone_.load()) return;
     displayThreadDone_.store(0);
     displayThread_ = std::thread([this] { displayThreadMain(); });
 }

@@ -100,6 +100,31 @@ TEST_F(ThreadedRun, DeleteTwiceBlanksThenStartsANewRun) {
     EXPECT_TRUE(run->stopDisplayThread());
 }
 
+std::atomic<int> stuckDraws{0};
+std::atomic<bool> releaseDraw{false};
+int32_t stuckDraw(ModuleContext&) {
+    stuckDraws.fetch_add(1);
+    while (!releaseDraw.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 0;
+}
+
+TEST_F(ThreadedRun, AThreadThatDoesNotStopIsLeftToFinish) {
+    // The 2000 ms wait runs on this clock, so it passes at once.
+    VirtualClock fast(100);
+    store.displays[store.active] = [](ModuleLists& l) { addModule(l, kKindBezier)->ops.draw = stuckDraw; };
+    auto stuck = std::make_unique<DisplayRun>(host, host, store, frame, fast, block);
+    stuck->startDisplayThread();
+    while (stuckDraws.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(stuck->stopDisplayThread());
+    EXPECT_FALSE(stuck->displayThreadActive());
+    stuck->startDisplayThread(); // refused while the old thread still runs
+    EXPECT_FALSE(stuck->displayThreadActive());
+    releaseDraw.store(true);
+    stuck.reset(); // waits for the thread it left
+    EXPECT_EQ(stuckDraws.load(), 1);
+    EXPECT_EQ(runState().displayRunning.load(), 0);
+}
+
 int32_t throwingDraw(ModuleContext&) { throw std::runtime_error("module failed"); }
 
 TEST_F(ThreadedRun, AFailingModuleIsRecordedAsException) {
