@@ -74,9 +74,14 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes) {
     std::string folder(folderOf(path));
     char tmp[MAX_PATH + 16];
     static std::atomic<unsigned> serial{0};
-    std::snprintf(tmp, sizeof tmp, "%s\\~lum%lu-%u.tmp", folder.empty() ? "." : folder.c_str(),
-                  GetCurrentProcessId(), serial.fetch_add(1));
-    HANDLE h = CreateFileA(tmp, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    // A name left behind by a process that died mid-save is skipped.
+    for (int attempt = 0; attempt < 16 && h == INVALID_HANDLE_VALUE; ++attempt) {
+        std::snprintf(tmp, sizeof tmp, "%s\\~lum%lu-%u.tmp", folder.empty() ? "." : folder.c_str(),
+                      GetCurrentProcessId(), serial.fetch_add(1));
+        h = CreateFileA(tmp, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+    }
     if (h == INVALID_HANDLE_VALUE) return false;
     bool ok = true;
     for (std::size_t done = 0; ok && done < bytes.size();) {
