@@ -1,6 +1,7 @@
 #include "runtime/saver_start.h"
 
 #include "platform/files.h"
+#include "runtime/command_line.h"
 #include "runtime/run_state.h"
 #include "store/display.h"
 #include "store/options.h"
@@ -33,10 +34,20 @@ void TestDisplayInstall::restore() {
     SetSaverString(kActiveValue, savedActiveName());
 }
 
-bool saverWindowCreated(SharedBlock block, uint32_t now) {
+bool loadCommandLineDisplay(std::string_view commandLine, TestDisplayInstall& test) {
+    const DisplayFileCandidates words = displayFileCandidates(commandLine);
+    for (std::string_view word : {words.fourth, words.third}) {
+        const std::string path(word);
+        if (!path.empty() && fileExists(path)) return test.install(path);
+    }
+    return false;
+}
+
+bool saverWindowCreated(SharedBlock block, std::string_view commandLine, uint32_t now, TestDisplayInstall& test) {
     CreateSaverKey();
     if (!block.valid()) return false;
     block.setStepLevel(1);
+    loadCommandLineDisplay(commandLine, test);
     block.setSaverCount(block.saverCount() + 1);
     block.setBlockUserCount(block.blockUserCount() + 1);
     block.setCaptureFullRequest(0);

@@ -34,11 +34,17 @@ private:
     std::array<char, kPathSize> savedActive_{};
 };
 
+// A display file named on the saver's command line ("/S" and a path: the
+// fourth blank-separated word, else the third, when it names an existing
+// file) is tried out through `test`. Answers whether it was installed.
+bool loadCommandLineDisplay(std::string_view commandLine, TestDisplayInstall& test);
+
 // The window's creation, after the platform opened the shared block (an
 // invalid view when it could not): false means the window is not created.
-// Sets the block's stepLevel to 1, raises its two instance counters, clears
-// its capture requests, reads the options and notes the creation tick.
-bool saverWindowCreated(SharedBlock block, uint32_t now);
+// Sets the block's stepLevel to 1, tries out a display file of the command
+// line, raises the block's two instance counters, clears its capture
+// requests, reads the options and notes the creation tick.
+bool saverWindowCreated(SharedBlock block, std::string_view commandLine, uint32_t now, TestDisplayInstall& test);
 // The window's end: the test display goes, "Active" comes back, the counters
 // fall and the sound flags clear; every module is freed. The platform then
 // releases the block.

@@ -133,7 +133,9 @@ TEST_F(StoreRun, WindowStartAndEndKeepTheCounters) {
     block.setCaptureFullRequest(1);
     block.setStepLevel(9);
     SetSaverInt("DisableMouse", 1);
-    ASSERT_TRUE(saverWindowCreated(block, 777));
+    TestDisplayInstall none;
+    ASSERT_TRUE(saverWindowCreated(block, "LUMIO.SCR /S", 777, none));
+    EXPECT_FALSE(none.loaded());
     EXPECT_EQ(block.saverCount(), 2);
     EXPECT_EQ(block.blockUserCount(), 1);
     EXPECT_EQ(block.stepLevel(), 1);
@@ -143,14 +145,42 @@ TEST_F(StoreRun, WindowStartAndEndKeepTheCounters) {
 
     block.setModulesUseSound(1);
     block.setFullScreenCount(1);
-    TestDisplayInstall none;
     saverWindowDestroyed(block, /*fullScreen=*/true, none);
     EXPECT_EQ(block.saverCount(), 1);
     EXPECT_EQ(block.blockUserCount(), 0);
     EXPECT_EQ(block.modulesUseSound(), 0);
     EXPECT_EQ(block.fullScreenCount(), 0);
 
-    EXPECT_FALSE(saverWindowCreated(SharedBlock{}, 0)); // no block, no window
+    EXPECT_FALSE(saverWindowCreated(SharedBlock{}, "LUMIO.SCR /S", 0, none)); // no block, no window
+}
+
+TEST_F(StoreRun, TheCommandLineNamesTheDisplayFile) {
+    Display other;
+    addModule(other.modules, kKindCube);
+    ASSERT_TRUE(SaveDisplayFile("Given", tmp.path(), other));
+    const std::string file = tmp.path("Given.LUM");
+    struct Case {
+        std::string commandLine;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"LUMIO.SCR /S " + file, true},                          // the third word
+        {"C:\\Program Files\\LUMIO.SCR /S " + file, true},       // one blank in the path: the fourth
+        {"LUMIO.SCR /S " + file + " " + tmp.path(), true},       // a fourth word that is a folder
+        {"LUMIO.SCR /S " + tmp.path("gone.LUM"), false},         // no such file: "Active" stays
+        {"LUMIO.SCR /S", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        resetRunState();
+        TestDisplayInstall test;
+        ASSERT_TRUE(saverWindowCreated(block, c.commandLine, 1, test));
+        EXPECT_EQ(test.loaded(), c.loaded);
+        EXPECT_EQ(GetSaverString(kActiveValue), c.loaded ? "Testing Current Settings" : "Moving");
+        saverWindowDestroyed(block, false, test);
+        EXPECT_EQ(GetSaverString(kActiveValue), "Moving");
+        EXPECT_FALSE(DisplayFileExists("Testing Current Settings"));
+    }
 }
 
 } // namespace
