@@ -711,8 +711,15 @@ int Painter::StretchDIBits(int xd, int yd, int wd, int hd, int xs, int ys, int w
     SourceView v;
     if (!surface_ || !dibView(bits, info, v)) return 0;
     if (rop != Rop::SrcCopy && rop != Rop::NotSrcCopy) return PatBlt(xd, yd, wd, hd, rop) ? std::abs(hs) : 0;
-    // Bottom-up DIBs count ySrc from the bottom row.
-    const int ysTop = info.height > 0 ? v.height - ys - hs : ys;
+    // Bottom-up DIBs count ySrc from the bottom row: find the same rows counted
+    // from the top, keeping the extent's sign (a negative one still mirrors).
+    int ysTop = ys;
+    if (info.height > 0) {
+        const int64_t n = std::abs(int64_t(hs));
+        const int64_t first = hs >= 0 ? int64_t(ys) : int64_t(ys) + hs + 1; // lowest row, from the bottom
+        const int64_t top = v.height - first - n;                            // the same rows, from the top
+        ysTop = int(std::clamp<int64_t>(hs >= 0 ? top : top + n - 1, INT32_MIN / 2, INT32_MAX / 2));
+    }
     const std::array<uint8_t, 256> lut = palLut(info);
     stretchCopy(*surface_, clipBounds(), clip_ ? &*clip_ : nullptr, stretchAxis(xd, wd, xs, ws),
                 stretchAxis(yd, hd, ysTop, hs), v, &lut, rop == Rop::NotSrcCopy);

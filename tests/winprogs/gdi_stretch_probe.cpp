@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gdi_dib.h"
 #include "gfx/painter.h"
@@ -45,6 +46,16 @@ constexpr Case kCases[] = {
 
 char symbol(int v) { return v < 10 ? char('0' + v) : char('a' + v - 10); }
 
+// Row 0 (or column 0 when vertical) as text; value(x, y) answers 0xFF for untouched.
+template <class Value> std::string line(bool vertical, Value value) {
+    std::string out;
+    for (int i = 0; i < kW; ++i) {
+        const int v = vertical ? value(0, i) : value(i, 0);
+        out += v == 0xFF ? '.' : symbol(v);
+    }
+    return out;
+}
+
 // Source value at (x, y): the column along rows, the row along columns; 0xFF untouched.
 uint8_t sourceValue(int x, int y, bool vertical) { return uint8_t(vertical ? y : x); }
 
@@ -58,12 +69,7 @@ std::string gdiRow(const Case& c, bool vertical) {
     SetStretchBltMode(dst.dc(), COLORONCOLOR);
     StretchBlt(dst.dc(), c.x, c.y, c.w, c.h, src.dc(), c.xs, c.ys, c.ws, c.hs, SRCCOPY);
     GdiFlush();
-    std::string out;
-    for (int i = 0; i < kW; ++i) {
-        const uint32_t v = vertical ? dst.at(0, i) : dst.at(i, 0);
-        out += v == 0xFF ? '.' : symbol(int(v & 0xFF));
-    }
-    return out;
+    return line(vertical, [&](int x, int y) { return int(dst.at(x, y) & 0xFF); });
 }
 
 std::string ourRow(const Case& c, bool vertical) {
@@ -75,12 +81,47 @@ std::string ourRow(const Case& c, bool vertical) {
     Painter p(dst);
     p.SetStretchBltMode(StretchMode::ColorOnColor);
     p.StretchBlt(c.x, c.y, c.w, c.h, src, c.xs, c.ys, c.ws, c.hs, Rop::SrcCopy);
-    std::string out;
-    for (int i = 0; i < kW; ++i) {
-        uint8_t v = vertical ? dst.at(0, i) : dst.at(i, 0);
-        out += v == 0xFF ? '.' : symbol(v);
-    }
-    return out;
+    return line(vertical, [&](int x, int y) { return int(dst.at(x, y)); });
+}
+
+// The same case through StretchDIBits from a bottom-up 8-bit DIB (ySrc counts
+// from the bottom row): GDI with an RGB table, ours with palette indices.
+std::string gdiDibRow(const Case& c, bool vertical) {
+    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+    bi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi->bmiHeader.biWidth = kW;
+    bi->bmiHeader.biHeight = kH;
+    bi->bmiHeader.biPlanes = 1;
+    bi->bmiHeader.biBitCount = 8;
+    bi->bmiHeader.biCompression = BI_RGB;
+    bi->bmiHeader.biClrUsed = 256;
+    for (int v = 0; v < 256; ++v) bi->bmiColors[v] = RGBQUAD{BYTE(v), 0, 0, 0};
+    std::vector<uint8_t> bits(kW * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) bits[size_t((kH - 1 - y) * kW + x)] = sourceValue(x, y, vertical);
+    DibDc dst(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) dst.at(x, y) = 0xFF;
+    SetStretchBltMode(dst.dc(), COLORONCOLOR);
+    StretchDIBits(dst.dc(), c.x, c.y, c.w, c.h, c.xs, c.ys, c.ws, c.hs, bits.data(), bi, DIB_RGB_COLORS, SRCCOPY);
+    GdiFlush();
+    return line(vertical, [&](int x, int y) { return int(dst.at(x, y) & 0xFF); });
+}
+
+std::string ourDibRow(const Case& c, bool vertical) {
+    using namespace lumio::gfx;
+    std::vector<uint8_t> bits(kW * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) bits[size_t((kH - 1 - y) * kW + x)] = sourceValue(x, y, vertical);
+    std::vector<uint16_t> indices(256);
+    for (int v = 0; v < 236; ++v) indices[size_t(v)] = uint16_t(v);
+    Surface dst(kW, kH);
+    dst.fill(0xFF);
+    Painter p(dst);
+    p.StretchDIBits(c.x, c.y, c.w, c.h, c.xs, c.ys, c.ws, c.hs, bits.data(), DibInfo{kW, kH, indices});
+    // Logical entry i is frame value 10 + i.
+    return line(vertical, [&](int x, int y) { return dst.at(x, y) == 0xFF ? 0xFF : dst.at(x, y) - 10; });
 }
 
 } // namespace
@@ -110,6 +151,9 @@ int main(int argc, char** argv) {
         const bool same = g == o;
         diffs += same ? 0 : 1;
         std::printf("%s gdi=%s ours=%s %s\n", c.name, g.c_str(), o.c_str(), same ? "ok" : "DIFF");
+        const std::string gd = gdiDibRow(c, vertical), od = ourDibRow(c, vertical);
+        diffs += gd == od ? 0 : 1;
+        std::printf("dib_%s gdi=%s ours=%s %s\n", c.name, gd.c_str(), od.c_str(), gd == od ? "ok" : "DIFF");
     }
     std::fflush(stdout);
     return diffs == 0 ? 0 : 1;
