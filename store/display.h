@@ -94,6 +94,14 @@ std::string DisplayFileText(Display& display);
 // display of the same name): an older-format file through the registry
 // layout, a current one copied into the settings folder; then loaded.
 bool ImportDisplayFile(const std::string& path, Display& display = currentDisplay());
+// The paths of an open-file dialog's answer: one path, or (multiple
+// selection) the folder followed by zero-terminated names, ended by an empty
+// name. (The blank-separated form of NT builds before 1381 is not read: a
+// single path with blanks would be torn apart by it.)
+std::vector<std::string> SplitFileSelection(std::string_view buffer);
+// Imports each path in turn; answers how many succeeded (a failed one does
+// not stop the others).
+int ImportDisplayFiles(const std::vector<std::string>& paths, Display& display = currentDisplay());
 // Save As: the chosen path split into folder and base name.
 bool SaveDisplayAs(const std::string& path, Display& display = currentDisplay());
 // The snapshot "Capture #n" of the running display: every module but Random

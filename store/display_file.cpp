@@ -312,6 +312,30 @@ bool ImportDisplayFile(const std::string& path, Display& display) {
     return true;
 }
 
+std::vector<std::string> SplitFileSelection(std::string_view buffer) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0; start < buffer.size();) {
+        std::size_t end = buffer.find('\0', start);
+        if (end == std::string_view::npos) end = buffer.size();
+        if (end == start) break; // the empty name ends the list
+        parts.push_back(buffer.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<std::string> paths;
+    if (parts.size() == 1) {
+        paths.emplace_back(parts[0]);
+    } else {
+        for (std::size_t i = 1; i < parts.size(); ++i) paths.push_back(joinPath(parts[0], parts[i]));
+    }
+    return paths;
+}
+
+int ImportDisplayFiles(const std::vector<std::string>& paths, Display& display) {
+    int imported = 0;
+    for (const std::string& path : paths) imported += ImportDisplayFile(path, display) ? 1 : 0;
+    return imported;
+}
+
 bool SaveDisplayAs(const std::string& path, Display& display) {
     return SaveDisplayFile(std::string(baseNameOf(path)), folderOf(path), display);
 }

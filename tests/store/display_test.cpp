@@ -214,6 +214,22 @@ TEST_F(DisplayTest, NamesAreCleanedAndTheActiveValueFollows) {
     EXPECT_FALSE(DisplayFileExists("Out"));
 }
 
+TEST_F(DisplayTest, ImportsEveryFileOfAMultipleSelection) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(SplitFileSelection(std::string_view("/my dir/b.LUM\0", 14)), V{"/my dir/b.LUM"});
+    EXPECT_EQ(SplitFileSelection(std::string_view("/a\0b.LUM\0c d.LUM\0\0", 19)), (V{"/a/b.LUM", "/a/c d.LUM"}));
+
+    add(kKindWave);
+    createFolders(tmp.path("in"));
+    ASSERT_TRUE(SaveDisplayFile("One", tmp.path("in"), *display));
+    ASSERT_TRUE(writeFileAtomic(tmp.path("in/Old.LUM"), std::string("\x00\x42\x00\x42", 4)));
+    const V paths = {tmp.path("in/One.LUM"), tmp.path("in/Missing.LUM"), tmp.path("in/Old.LUM")};
+    EXPECT_EQ(ImportDisplayFiles(paths, *display), 2);
+    EXPECT_TRUE(DisplayFileExists("One"));
+    EXPECT_TRUE(DisplayFileExists("Old")) << "an older file comes in through the registry layout";
+    EXPECT_FALSE(RegistryDisplayExists("Old"));
+}
+
 TEST_F(DisplayTest, TestsAndCapturesLeaveTheActiveDisplayAsItWas) {
     ModuleContext& star = add(kKindStar);
     control(star, "Speed").source = kSourceOscillate;
