@@ -1,17 +1,20 @@
-// ScreenSaverProc: the saver window's messages. The display run itself (display
-// and palette threads, hot-key actions, overlays) is the portable runtime's;
-// until it is plugged in at startRun/stopRun, a run shows a black frame.
+// ScreenSaverProc: the saver window's messages around the portable display run
+// (display and palette threads, hot keys, mouse filter, start-up and end).
 #include "apps/lumio-scr/saver_window.h"
 
-#include <atomic>
-#include <cstdint>
-#include <vector>
+#include <memory>
 
-#include "gfx/colour.h"
 #include "platform/shared_memory.h"
-#include "platform/win32/dib_presenter.h"
+#include "platform/win32/companion.h"
+#include "platform/win32/gdi_presenter.h"
 #include "platform/win32/screen_saver.h"
 #include "runtime/command_line.h"
+#include "runtime/display_run.h"
+#include "runtime/hot_keys.h"
+#include "runtime/run_state.h"
+#include "runtime/saver_start.h"
+#include "runtime/services.h"
+#include "runtime/store_link.h"
 
 namespace lumio::scr {
 
@@ -19,29 +22,62 @@ namespace {
 
 using win32::DefScreenSaverProc;
 
-// Written by the window thread, read by the display thread.
-struct SaverWindowState {
-    SharedBlockPtr block;
-    std::atomic<int32_t> userInputSeen{0};
-    std::atomic<int32_t> mouseIgnore{0};
-    std::atomic<int32_t> running{0};
-    uint32_t creationTick = 0;
-    uint32_t saverStartTick = 0;
-    bool fullScreen = false;
+class SpeakerBeep final : public Beep {
+public:
+    void tone(uint32_t frequencyHz, uint32_t durationMs) override { ::Beep(frequencyHz, durationMs); }
 };
-SaverWindowState state;
 
-// Keys that act on the run and never end it.
-bool isHotKey(WPARAM vk) {
-    switch (vk) {
-    case VK_TAB: case VK_SHIFT: case VK_ESCAPE: case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
-    case VK_DELETE: case 'I': case 'S': case 'T': case 'W': case VK_ADD: case VK_SUBTRACT:
-    case VK_F1: case VK_F2: case VK_F3: case VK_F4: case VK_F5: case VK_F6: case VK_F7: case VK_F8: case VK_F9:
-    case VK_F11: case VK_F12:
-        return true;
-    default:
-        return vk >= '0' && vk <= '9';
+// The window and screen side of the run.
+class WindowHost final : public RunHost {
+public:
+    explicit WindowHost(HWND window) : window_(window) {}
+    // The priority codes are the system's own classes (128 high, 32 normal, 64 idle).
+    void setPriorityClass(int32_t priorityClass) override {
+        SetPriorityClass(GetCurrentProcess(), static_cast<DWORD>(priorityClass));
     }
+    bool launchCompanion() override { return win32::launchCompanion(window_, true); }
+    void flush() override { GdiFlush(); }
+
+private:
+    HWND window_;
+};
+
+// One window's run: its frame, presenter, host and store link.
+struct WindowRun {
+    WindowRun(HWND window, int width, int height, SharedBlock block)
+        : frame(width, height), presenter(window), host(window),
+          run(host, presenter, store, frame, systemClock(), block) {}
+    gfx::Surface frame;
+    win32::GdiPresenter presenter;
+    WindowHost host;
+    StoreLink store;
+    DisplayRun run;
+};
+
+class WindowActions final : public SaverWindowActions {
+public:
+    explicit WindowActions(HWND window) : window_(window) {}
+    void blankOverScreen() override;
+    void invalidateForRestart() override { InvalidateRect(window_, nullptr, TRUE); }
+
+private:
+    HWND window_;
+};
+
+struct SaverWindow {
+    SharedBlockPtr mapping;
+    SharedBlock block;
+    TestDisplayInstall testDisplay;
+    std::unique_ptr<WindowRun> run;
+    SpeakerBeep beep;
+    bool fullScreen = false;
+    bool countedFullScreen = false;
+};
+SaverWindow saver;
+
+RECT virtualScreen() {
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return RECT{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
 void paintBlack(HWND hwnd, HDC dc) {
@@ -51,25 +87,46 @@ void paintBlack(HWND hwnd, HDC dc) {
     PatBlt(dc, 0, 0, r.right, r.bottom, BLACKNESS);
 }
 
-// Seam for the display run: the portable runtime starts its display thread
-// here. Until then the run presents one black 8-bit frame.
-void startRun(HWND hwnd) {
-    state.running = 1;
-    if (state.saverStartTick == 0) state.saverStartTick = GetTickCount();
-    RECT r{};
-    GetClientRect(hwnd, &r);
-    const int width = r.right, height = r.bottom, pitch = (width + 3) & ~3;
-    if (width <= 0 || height <= 0) return;
-    std::vector<uint8_t> frame(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height), 0);
-    const std::array<gfx::PaletteEntry, gfx::kLogicalEntries> dark{};
-    HDC dc = GetDC(hwnd);
-    win32::DibPresenter presenter;
-    presenter.present(dc, 0, 0, width, height, frame, pitch, gfx::makeColourTable(dark));
-    ReleaseDC(hwnd, dc);
+void WindowActions::blankOverScreen() {
+    const RECT r = virtualScreen();
+    SetWindowPos(window_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOREDRAW | SWP_NOZORDER | SWP_NOACTIVATE);
+    HDC dc = GetDC(window_);
+    paintBlack(window_, dc);
+    ReleaseDC(window_, dc);
 }
 
-// Seam: asks the display run to end and waits for it.
-void stopRun() { state.running = 0; }
+Key keyOf(WPARAM vk) {
+    if (vk >= '0' && vk <= '9') return static_cast<Key>(static_cast<int32_t>(Key::Digit0) + static_cast<int32_t>(vk - '0'));
+    switch (vk) {
+    case VK_TAB: return Key::Tab;
+    case VK_SHIFT: return Key::Shift;
+    case VK_ESCAPE: return Key::Escape;
+    case VK_LEFT: return Key::Left;
+    case VK_RIGHT: return Key::Right;
+    case VK_UP: return Key::Up;
+    case VK_DOWN: return Key::Down;
+    case VK_DELETE: return Key::Delete;
+    case 'I': return Key::I;
+    case 'S': return Key::S;
+    case 'T': return Key::T;
+    case 'W': return Key::W;
+    case VK_ADD: return Key::Add;
+    case VK_SUBTRACT: return Key::Subtract;
+    case VK_F1: return Key::F1;
+    case VK_F2: return Key::F2;
+    case VK_F3: return Key::F3;
+    case VK_F4: return Key::F4;
+    case VK_F5: return Key::F5;
+    case VK_F6: return Key::F6;
+    case VK_F7: return Key::F7;
+    case VK_F8: return Key::F8;
+    case VK_F9: return Key::F9;
+    case VK_F11: return Key::F11;
+    case VK_F12: return Key::F12;
+    default: return Key::Other;
+    }
+}
 
 bool closePasswordCheck(HWND hwnd) {
     if (!win32::isWindows9x() || !win32::screenSaverPasswordSet()) return true;
@@ -87,26 +144,57 @@ bool closePasswordCheck(HWND hwnd) {
         }
         RegCloseKey(key);
     }
-    if (GetTickCount() - state.saverStartTick < graceSeconds * 1000) return true;
+    if (GetTickCount() - runState().saverStartTick.load() < graceSeconds * 1000) return true;
     return win32::verifySaverPassword(hwnd);
 }
 
-LRESULT onCreate() {
-    // Seam: the runtime's start-up sequence (settings key, counters, options)
-    // runs here; without the shared block there is no saver.
-    state.block = openSharedBlock();
-    if (!state.block) return -1;
-    state.creationTick = GetTickCount();
-    state.fullScreen = !win32::saverIsPreview();
+LRESULT onCreate(HWND hwnd) {
+    saver.mapping = openSharedBlock();
+    if (!saver.mapping) return -1; // no block, no saver
+    saver.block = sharedBlockView(*saver.mapping);
+    setProcessSharedBlock(saver.block);
+    useBeep(&saver.beep);
+    if (!saverWindowCreated(saver.block, GetCommandLineA(), GetTickCount(), saver.testDisplay)) return -1;
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const RECT screen = virtualScreen();
+    saver.fullScreen = client.right == screen.right - screen.left && client.bottom == screen.bottom - screen.top;
     return 0;
 }
 
+void onEraseBackground(HWND hwnd, HDC dc) {
+    const bool running = saver.run && saver.run->run.displayThreadActive();
+    if (running || !saver.block.valid()) {
+        paintBlack(hwnd, dc);
+        return;
+    }
+    if (!saver.run) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        saver.run = std::make_unique<WindowRun>(hwnd, client.right, client.bottom, saver.block);
+        if (saver.fullScreen && !saver.countedFullScreen) {
+            saver.block.setFullScreenCount(saver.block.fullScreenCount() + 1);
+            saver.countedFullScreen = true;
+        }
+    }
+    saver.run->run.startDisplayThread();
+}
+
+void stopRun() {
+    if (saver.run) saver.run->run.stopDisplayThread();
+}
+
 void onDestroy(HWND hwnd) {
-    if (!state.block) return;
-    // Seam: the runtime's bookkeeping (counters, "Active" after a test run).
-    state.block.reset();
+    if (!saver.block.valid()) return;
+    stopRun();
+    saverWindowDestroyed(saver.block, saver.countedFullScreen, saver.testDisplay);
+    saver.run.reset();
+    setProcessSharedBlock(SharedBlock());
+    useBeep(nullptr);
+    saver.block = SharedBlock();
+    saver.mapping.reset();
     ShowWindow(hwnd, SW_HIDE);
-    if (state.fullScreen) {
+    if (saver.fullScreen) {
         HWND desktop = GetDesktopWindow();
         SetForegroundWindow(desktop);
         InvalidateRect(desktop, nullptr, TRUE);
@@ -114,16 +202,16 @@ void onDestroy(HWND hwnd) {
 }
 
 LRESULT handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    RunState& state = runState();
     switch (msg) {
     case WM_CREATE:
-        return onCreate();
+        return onCreate(hwnd);
     case WM_ERASEBKGND:
-        if (!state.running && state.block) startRun(hwnd);
-        else paintBlack(hwnd, reinterpret_cast<HDC>(wp));
+        onEraseBackground(hwnd, reinterpret_cast<HDC>(wp));
         return 0;
     case WM_CLOSE:
         if (isPreviewRun(GetCommandLineA())) return DefScreenSaverProc(hwnd, msg, wp, lp);
-        if (state.userInputSeen && closePasswordCheck(hwnd)) {
+        if (state.userInputSeen.load() && closePasswordCheck(hwnd)) {
             stopRun();
             DestroyWindow(hwnd);
         }
@@ -139,16 +227,21 @@ LRESULT handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-        state.userInputSeen = 1;
+        state.userInputSeen.store(1);
         break;
     case WM_MOUSEMOVE:
-        if (state.mouseIgnore) return 0;
-        state.userInputSeen = 1;
+        if (!handleMouseMove(state, GetTickCount())) return 0;
         break;
     case WM_KEYDOWN:
-        if (isHotKey(wp)) return 0; // seam: the runtime's hot-key actions
-        state.userInputSeen = 1;
+    case WM_KEYUP: {
+        WindowActions actions(hwnd);
+        KeyContext keys{state, saver.block, saver.run ? &saver.run->run : nullptr, &actions};
+        const Key key = keyOf(wp);
+        const bool handled = msg == WM_KEYDOWN ? handleKeyDown(keys, key, GetKeyState(VK_LSHIFT) < 0)
+                                               : handleKeyUp(keys, key);
+        if (handled) return 0;
         break;
+    }
     case WM_POWERBROADCAST:
         return DefWindowProcA(hwnd, msg, wp, lp);
     default:
@@ -158,16 +251,6 @@ LRESULT handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 } // namespace
-
-void writeException(const char* text) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Screen Saver.Lumio", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS)
-        return;
-    RegSetValueExA(key, "Exception", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                   static_cast<DWORD>(lstrlenA(text) + 1));
-    RegCloseKey(key);
-}
 
 LRESULT CALLBACK ScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     // A failure must not leave a full-screen window nobody can close.

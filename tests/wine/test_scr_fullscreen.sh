@@ -18,8 +18,16 @@ expect_eq "$cls|$title|$visible" "WindowsScreenSaverClass|Screen Saver|1" "visib
 expect_eq "$rect" "$(wintool screen)" "covers the virtual screen"
 expect_eq "$parent" 0 "top-level window"
 expect_eq "$(wintool foreground)" "WindowsScreenSaverClass|Screen Saver" "is the foreground window"
-import -window root "$TEST_DIR/shot.png"
-expect_eq "$(convert "$TEST_DIR/shot.png" -format '%[fx:maxima]' info:)" 0 "paints the screen black"
+# The run is live: the display thread loaded the active display and the
+# window counts itself in the shared block.
+block() { wine "$LUMIO_WIN_BIN/winprogs/publisher.exe" --dump 2>/dev/null | tr -d '\r'; }
+for _ in $(seq 1 50); do seen="$(block)"; grep -q 'displayName=.' <<<"$seen" && break; sleep 0.2; done
+active="$(wine reg query 'HKCU\Control Panel\Screen Saver.Lumio' /v Active 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *Active *REG_SZ *//p')"
+[ -n "$active" ] || fail "no Active display after the start"
+expect_eq "$(grep -o 'displayName=.*' <<<"$seen")" "displayName=$active" "the run loaded the Active display"
+expect_eq "$(grep -o 'saverCount=[^ ]*' <<<"$seen") $(grep -o 'fullScreenCount=[^ ]*' <<<"$seen")" \
+    "saverCount=1 fullScreenCount=1" "one full-screen saver counted in the shared block"
 
 # Another window taking the focus does not end it; a second /s brings it back
 # to the front and ends at once, without a window of its own.

@@ -36,6 +36,15 @@ for form in "/p %s" "/P%s" "-p %s" "p %s" "/l %s" "/L%s"; do
         [ $((r - l)) -gt 200 ] && [ $((b - t)) -gt 150 ] || fail "preview $rect does not fill its host $hrect"
         echo "ok: the preview lies inside its host"
         wintool find WindowsScreenSaverClass "Screen Saver" >/dev/null && fail "a preview made a full-screen window"
+        # Its run is live and counted as a saver, but not as a full-screen one.
+        for _ in $(seq 1 50); do
+            seen="$(wine "$LUMIO_WIN_BIN/winprogs/publisher.exe" --dump 2>/dev/null | tr -d '\r')"
+            grep -q 'displayName=.' <<<"$seen" && break
+            sleep 0.2
+        done
+        grep -q 'displayName=.' <<<"$seen" || fail "the preview's run loaded no display"
+        expect_eq "$(grep -o 'saverCount=[^ ]*' <<<"$seen") $(grep -o 'fullScreenCount=[^ ]*' <<<"$seen")" \
+            "saverCount=1 fullScreenCount=0" "the preview counts as a saver, not a full-screen one"
         # Input reaching a preview is not a reason to end it.
         xdotool mousemove 100 100 click 1 key space
         sleep 1

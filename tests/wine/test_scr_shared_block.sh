@@ -39,6 +39,8 @@ expect_eq "$(field levels "$seen") $(field track "$seen")" "0.5,0.25 Artist|Titl
 expect_eq "$(field reload "$seen")" 1 "requests written by one process stay for the others"
 xdotool key space
 expect_eq "$(wait_rc "$TEST_DIR/saver.rc" 20)" 0 "the saver ends with 0"
+seen="$(publisher --dump)"
+expect_eq "$(field saverCount "$seen") $(field fullScreenCount "$seen")" "0 0" "the ended saver counted itself out"
 release levels
 
 # With nobody holding it the section is gone, and the next opener starts from zero.

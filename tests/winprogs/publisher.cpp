@@ -122,12 +122,13 @@ int main(int argc, char** argv) {
     if (signal && event) SetEvent(event);
     if (dump) {
         std::printf("existed=%d size=%d version=%d saver=%u.%u levels=%g,%g bands=%g running=%d "
-                    "track=%s|%s|%s trackId=%d saverCount=%d stepLevel=%d\n",
+                    "track=%s|%s|%s trackId=%d saverCount=%d stepLevel=%d fullScreenCount=%d\n",
                     existed ? 1 : 0, get<int32_t>(0), get<int32_t>(4), get<uint16_t>(448), get<uint16_t>(450),
                     static_cast<double>(get<float>(12)), static_cast<double>(get<float>(16)),
                     static_cast<double>(get<float>(100)), get<int32_t>(770), text(240, 64).c_str(),
                     text(304, 64).c_str(), text(368, 64).c_str(), get<int32_t>(432), get<int32_t>(472),
-                    get<int32_t>(28));
+                    get<int32_t>(28), get<int32_t>(492));
+        std::printf("displayName=%s\n", text(778, 260).c_str());
         for (const Request& r : kRequests) std::printf("%s=%d\n", r.name, get<int32_t>(r.offset));
     }
     std::printf("ready\n");

@@ -1,0 +1,18 @@
+#include "platform/win32/gdi_presenter.h"
+
+namespace lumio::win32 {
+
+bool GdiPresenter::present(const gfx::Surface& frame, const gfx::ColourTable& colours) {
+    if (frame.empty() || !IsWindow(window_)) return false;
+    // The class has its own DC (CS_OWNDC): getting it is cheap and it keeps
+    // its state; callers hold the frame lock, so one thread draws at a time.
+    HDC dc = GetDC(window_);
+    if (!dc) return false;
+    const std::span<const uint8_t> bits(frame.data(),
+                                        static_cast<std::size_t>(frame.stride()) * static_cast<std::size_t>(frame.height()));
+    const bool shown = dib_.present(dc, 0, 0, frame.width(), frame.height(), bits, frame.stride(), colours);
+    ReleaseDC(window_, dc);
+    return shown;
+}
+
+} // namespace lumio::win32
