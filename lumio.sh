@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Lumio's one entry point on Debian 12:
 #   ./lumio.sh run    install what is missing, build, run the saver on the factory displays
+#                     (without a screen: render them to PNG files under build/linux/run-frames)
 #   ./lumio.sh test   install what is missing, build both presets, run every test
 #   ./lumio.sh build  install what is missing and build both presets
 set -euo pipefail
@@ -8,7 +9,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
     cmake ninja-build g++ pkg-config python3          # build tools
-    libsdl2-dev libstb-dev liblodepng-dev             # the Linux host and image files
+    libsdl2-dev libx11-dev libstb-dev liblodepng-dev  # the Linux host and image files
     libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
     fonts-liberation                                  # Arial-metric glyphs for text
     clang libclang-rt-14-dev                          # fuzz targets (libFuzzer)
@@ -44,6 +45,39 @@ build_preset() {
     cmake --build --preset "$preset" -j "$(nproc)"
 }
 
+# A video device: DISPLAY names an X server that answers.
+have_video() {
+    [ -n "${DISPLAY:-}" ] || return 1
+    command -v xdpyinfo >/dev/null 2>&1 || return 0
+    xdpyinfo >/dev/null 2>&1
+}
+
+# The saver on the factory displays: in a window when there is a screen,
+# else a short sequence of each factory display rendered to PNG files.
+run_saver() {
+    local build="${LUMIO_BUILD_DIR:-build/linux}"
+    local bin="$build/lumio"
+    [ $# -eq 0 ] || exec "$bin" "$@"
+    if have_video; then
+        exec "$bin" --display "[R] Saved Sound Settings"
+    fi
+    local out="$build/run-frames" name
+    log "no video device (DISPLAY is not set or does not answer): rendering the factory displays instead"
+    rm -rf "$out"
+    factory() { "$bin" list | sed -n 's/^. \(\[D\] .*\)$/\1/p'; }
+    # The first run of the store makes the factory displays.
+    if [ -z "$(factory)" ]; then
+        "$bin" render --size 64x48 --frames 1 --seed 1 --out "$out/first-run" >/dev/null
+        rm -rf "$out/first-run"
+    fi
+    while IFS= read -r name; do
+        "$bin" render --display "$name" --size 640x480 --frames 100 --every 25 --seed 1 \
+            --out "$out/${name#\[D\] }" >/dev/null
+    done < <(factory)
+    [ -n "$(ls -A "$out" 2>/dev/null)" ] || { echo "lumio.sh: no frames were rendered" >&2; exit 1; }
+    echo "The frames are PNG files in $out/ (one folder per factory display)."
+}
+
 cmd="${1:-}"
 [ $# -gt 0 ] && shift
 case "$cmd" in
@@ -53,9 +87,12 @@ case "$cmd" in
         build_preset linux
         ;;
     run)
-        install_packages
-        build_preset linux
-        exec ./build/linux/lumio "$@"
+        # LUMIO_NO_BUILD=1 runs what is already built (the tests use it).
+        if [ "${LUMIO_NO_BUILD:-0}" != 1 ]; then
+            install_packages
+            build_preset linux
+        fi
+        run_saver "$@"
         ;;
     test)
         install_packages

@@ -1,9 +1,10 @@
-// The Linux saver program: `lumio render` and `lumio list` for now; the SDL
-// window host joins here.
+// The Linux saver program: `lumio render`, `lumio list`, and otherwise the
+// saver itself on SDL2.
 #include <cstdio>
 #include <cstring>
 
 #include "apps/lumio/render.h"
+#include "apps/lumio/sdl_host.h"
 #include "base/version.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +16,5 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(command, "render") == 0) return lumio::app::runRender(argc - 2, argv + 2);
     if (std::strcmp(command, "list") == 0) return lumio::app::runList(argc - 2, argv + 2);
-    std::printf("The Iridescent Screen Saver %s\n", version.c_str());
-    std::printf("Nothing to show yet: the saver window is not built.\n");
-    return 0;
+    return lumio::app::runSaver(argc - 1, argv + 1);
 }

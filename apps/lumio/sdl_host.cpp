@@ -1,0 +1,436 @@
+// `lumio`: the saver in a window of its own, over every monitor, or inside a
+// window handed over by XScreenSaver. The run itself is runtime/'s; this file
+// only chooses the display, opens the screen, feeds keys and the mouse to the
+// run's handlers and shows what the run presents.
+#include "apps/lumio/sdl_host.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/version.h"
+#include "framework/shared_block.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/posix/sdl_keys.h"
+#include "platform/posix/sdl_screen.h"
+#include "platform/shared_memory.h"
+#include "runtime/display_run.h"
+#include "runtime/hot_keys.h"
+#include "runtime/run_state.h"
+#include "runtime/saver_start.h"
+#include "runtime/store_link.h"
+#include "store/display.h"
+#include "store/settings.h"
+
+namespace lumio::app {
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitNoDisplay = 3;
+constexpr int kExitDamaged = 4;
+constexpr int kExitNoVideo = 6;
+constexpr int kExitNoBlock = 7;
+
+constexpr uint32_t kIdleWaitMs = 10;
+// A window being dragged larger sends a stream of sizes; the run restarts
+// once they settle.
+constexpr uint32_t kResizeSettleMs = 150;
+// Pointer jitter (and the motion SDL reports when the window appears under
+// the pointer) does not end a full-screen run.
+constexpr int kMouseSlack = 3;
+
+struct SaverArgs {
+    ScreenMode mode = ScreenMode::Window;
+    uint64_t windowId = 0;
+    bool root = false;
+    std::string display; // --display NAME
+    std::string file;    // FILE.LUM
+};
+
+void usage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: lumio [--fullscreen | --window-id ID | --root] [--display NAME | FILE.LUM]\n"
+                 "       lumio render ...   frames to PNG files without a screen\n"
+                 "       lumio list         the saved displays\n"
+                 "  (no option)      the active display in a window; a resize restarts it\n"
+                 "  --fullscreen     over every monitor; a key, click or mouse movement ends it\n"
+                 "  --window-id ID   inside the X window ID (decimal or 0x...), as XScreenSaver hands out;\n"
+                 "                   the variable XSCREENSAVER_WINDOW does the same\n"
+                 "  --root           inside XSCREENSAVER_WINDOW, or the root window without it\n"
+                 "  --display NAME   play the saved display NAME instead of the active one\n"
+                 "  FILE.LUM         try out a display file (as \"%s\")\n",
+                 std::string(kTestingDisplay).c_str());
+}
+
+bool parseWindowId(const char* text, uint64_t& id) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text, &end, 0);
+    if (errno != 0 || *end != '\0' || v == 0 || text[0] == '-') return false;
+    id = v;
+    return true;
+}
+
+// The value of "--name VALUE" or "--name=VALUE"; null when `arg` is not it.
+const char* optionValue(int argc, char** argv, int& i, std::string_view name, bool& missing) {
+    const std::string_view arg = argv[i];
+    if (arg == name) {
+        if (i + 1 >= argc) {
+            missing = true;
+            return nullptr;
+        }
+        return argv[++i];
+    }
+    if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=')
+        return argv[i] + name.size() + 1;
+    return nullptr;
+}
+
+// Answers -1 to go on, else the exit code (after a message).
+int parseArgs(int argc, char** argv, SaverArgs& a) {
+    bool fullScreen = false, windowGiven = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        bool missing = false;
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        }
+        if (arg == "--fullscreen" || arg == "-fullscreen") {
+            fullScreen = true;
+        } else if (arg == "--root" || arg == "-root") {
+            a.root = true;
+        } else if (const char* v = optionValue(argc, argv, i, arg.starts_with("--") ? "--window-id" : "-window-id", missing)) {
+            if (!parseWindowId(v, a.windowId)) {
+                std::fprintf(stderr, "lumio: \"%s\" is not a window id (give it in decimal or as 0x...)\n", v);
+                return kExitUsage;
+            }
+            windowGiven = true;
+        } else if (const char* d = optionValue(argc, argv, i, "--display", missing)) {
+            a.display = d;
+        } else if (missing) {
+            std::fprintf(stderr, "lumio: %s needs a value\n", argv[i]);
+            return kExitUsage;
+        } else if (arg.starts_with("-")) {
+            std::fprintf(stderr, "lumio: unknown option %s\n", argv[i]);
+            usage(stderr);
+            return kExitUsage;
+        } else if (a.file.empty()) {
+            a.file = argv[i];
+        } else {
+            std::fprintf(stderr, "lumio: one display file at a time\n");
+            return kExitUsage;
+        }
+    }
+    if (!a.display.empty() && !a.file.empty()) {
+        std::fprintf(stderr, "lumio: give a display name or a display file, not both\n");
+        return kExitUsage;
+    }
+    if (fullScreen + windowGiven + a.root > 1) {
+        std::fprintf(stderr, "lumio: --fullscreen, --window-id and --root exclude each other\n");
+        return kExitUsage;
+    }
+    if (fullScreen) a.mode = ScreenMode::FullScreen;
+    // XScreenSaver names the window it hands over in the environment.
+    const char* handed = std::getenv("XSCREENSAVER_WINDOW");
+    if (!windowGiven && !fullScreen && handed && *handed) {
+        if (!parseWindowId(handed, a.windowId)) {
+            std::fprintf(stderr, "lumio: XSCREENSAVER_WINDOW=\"%s\" is not a window id\n", handed);
+            return kExitUsage;
+        }
+        windowGiven = true;
+    }
+    if (windowGiven || a.root) a.mode = ScreenMode::Foreign;
+    return -1;
+}
+
+// Whether the display of that name loads (into a scratch record, so nothing
+// of the run is touched).
+bool displayLoads(std::string_view name) {
+    Display scratch;
+    const bool ok = LoadDisplayFile(name, scratch) != 0;
+    freeAllModules(scratch.modules);
+    return ok;
+}
+
+// Chooses what the run shows. Answers -1 to go on, else the exit code.
+int chooseDisplay(const SaverArgs& a, TestDisplayInstall& test, StoreLink& link) {
+    CreateSaverKey();
+    if (!a.file.empty()) {
+        if (!fileExists(a.file)) {
+            std::fprintf(stderr, "lumio: there is no display file %s\n", a.file.c_str());
+            return kExitNoDisplay;
+        }
+        // Tried out as "Testing Current Settings", which becomes "Active"
+        // until the run ends.
+        if (!test.install(a.file) || !displayLoads(kTestingDisplay)) {
+            test.restore();
+            std::fprintf(stderr, "lumio: %s is damaged or not a display file; nothing was changed\n",
+                         a.file.c_str());
+            return kExitDamaged;
+        }
+        return -1;
+    }
+    if (a.display.empty()) return -1;
+    // On a first run the factory displays are not made yet; the store's
+    // start makes them.
+    if (!AnyDisplayFileExists()) {
+        Display scratch;
+        StartDisplayStore(scratch);
+        freeAllModules(scratch.modules);
+    }
+    if (!DisplayFileExists(a.display)) {
+        std::fprintf(stderr, "lumio: there is no display \"%s\" in %s (`lumio list` names them)\n",
+                     a.display.c_str(), SettingsFolder().c_str());
+        return kExitNoDisplay;
+    }
+    if (!displayLoads(a.display)) {
+        std::fprintf(stderr, "lumio: the display \"%s\" is damaged (%s)\n", a.display.c_str(),
+                     DisplayPath(a.display).c_str());
+        return kExitDamaged;
+    }
+    link.showInstead(a.display);
+    return -1;
+}
+
+// The saver window: one run at a time on the screen, restarted on a resize
+// and by the second Delete.
+class SaverWindow final : public RunHost, public SaverWindowActions {
+public:
+    SaverWindow(SdlScreen& screen, StoreLink& link, SharedBlock block)
+        : screen_(screen), link_(link), block_(block), keys_{runState(), block, nullptr, this, nullptr},
+          endsOnInput_(screen.mode() == ScreenMode::FullScreen) {}
+    ~SaverWindow() override { stopRun(); }
+
+    // Runs until input, the window's closing or a signal ends it.
+    void loop() {
+        startRun();
+        while (!quit_) {
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, kIdleWaitMs)) {
+                handle(e);
+                while (!quit_ && SDL_PollEvent(&e)) handle(e);
+            }
+            if (quit_) break;
+            if (resizePending_ && static_cast<int32_t>(SDL_GetTicks() - resizeAt_) >= 0) restartAtWindowSize();
+            show();
+        }
+        stopRun();
+    }
+
+    // ---- RunHost: the cursor went with the full-screen window's creation.
+    void hideCursor() override {}
+
+    // ---- SaverWindowActions (called on this thread by the Delete key)
+    void blankOverScreen() override {
+        if (frame_) frame_->fill(0);
+        screen_.wantRedraw();
+    }
+    void invalidateForRestart() override { startRun(); }
+
+private:
+    void startRun() {
+        stopRun();
+        int w = 0, h = 0;
+        screen_.outputSize(w, h);
+        if (w <= 0 || h <= 0 || !screen_.prepare(w, h)) {
+            std::fprintf(stderr, "lumio: cannot show a %dx%d picture: %s\n", w, h, SDL_GetError());
+            quit_ = true;
+            return;
+        }
+        frame_ = std::make_unique<gfx::Surface>(w, h);
+        run_ = std::make_unique<DisplayRun>(*this, screen_.presenter(), link_, *frame_, systemClock(), block_);
+        keys_.run = run_.get();
+        run_->startDisplayThread();
+    }
+
+    void stopRun() {
+        if (!run_) return;
+        keys_.run = nullptr;
+        if (!run_->stopDisplayThread()) {
+            // The thread did not stop in time and still uses the run and its
+            // frame; both stay alive until it ends by itself.
+            (void)run_.release();
+            (void)frame_.release();
+        }
+        run_.reset();
+    }
+
+    void restartAtWindowSize() {
+        resizePending_ = false;
+        int w = 0, h = 0;
+        screen_.outputSize(w, h);
+        if (frame_ && w == frame_->width() && h == frame_->height()) return;
+        startRun();
+    }
+
+    void show() {
+        if (screen_.redrawWanted() && frame_) {
+            if (!run_) {
+                screen_.redraw(*frame_);
+            } else {
+                std::unique_lock lock(run_->frameLock(), std::try_to_lock);
+                if (lock.owns_lock()) screen_.redraw(*frame_);
+            }
+        }
+        screen_.show();
+    }
+
+    void handle(const SDL_Event& e) {
+        if (e.type == screen_.frameEventType()) {
+            screen_.frameEventTaken();
+            return;
+        }
+        switch (e.type) {
+        case SDL_QUIT: // the window's close box, or SIGINT / SIGTERM (XScreenSaver's stop)
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                quit_ = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && screen_.mode() == ScreenMode::Window) {
+                resizePending_ = true;
+                resizeAt_ = SDL_GetTicks() + kResizeSettleMs;
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                screen_.wantRedraw();
+            }
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode sym = e.key.keysym.sym;
+            const bool leftShift = sym == SDLK_LSHIFT || (SDL_GetModState() & KMOD_LSHIFT) != 0;
+            if (!handleKeyDown(keys_, keyFromSdl(sym), leftShift) && endsOnInput_) quit_ = true;
+            break;
+        }
+        case SDL_KEYUP:
+            handleKeyUp(keys_, keyFromSdl(e.key.keysym.sym));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (endsOnInput_) {
+                runState().userInputSeen.store(1);
+                quit_ = true;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            mouseMoved(e.motion.x, e.motion.y);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void mouseMoved(int x, int y) {
+        if (!endsOnInput_) return;
+        if (!pointerKnown_) {
+            pointerKnown_ = true;
+            pointerX_ = x;
+            pointerY_ = y;
+            return;
+        }
+        if (!handleMouseMove(runState(), systemClock().ticks())) return;
+        if (std::abs(x - pointerX_) > kMouseSlack || std::abs(y - pointerY_) > kMouseSlack) quit_ = true;
+    }
+
+    SdlScreen& screen_;
+    StoreLink& link_;
+    SharedBlock block_;
+    KeyContext keys_;
+    const bool endsOnInput_;
+    std::unique_ptr<gfx::Surface> frame_;
+    std::unique_ptr<DisplayRun> run_;
+    bool quit_ = false;
+    bool resizePending_ = false;
+    uint32_t resizeAt_ = 0;
+    bool pointerKnown_ = false;
+    int pointerX_ = 0, pointerY_ = 0;
+};
+
+// SDL for the length of a run.
+struct SdlVideo {
+    bool ok = false;
+    explicit SdlVideo(bool allowSystemSaver) {
+        // Only the full-screen saver keeps the system's own saver away.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, allowSystemSaver ? "1" : "0");
+        // A screen someone can see: SDL would otherwise fall back to drawing
+        // off screen when there is none.
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const bool waylandOnly = wayland && *wayland && !std::getenv("DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandOnly ? "wayland" : "x11");
+        ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+    }
+    ~SdlVideo() {
+        if (ok) SDL_Quit();
+    }
+};
+
+} // namespace
+
+int runSaver(int argc, char** argv) {
+    SaverArgs args;
+    if (const int code = parseArgs(argc, argv, args); code >= 0) return code;
+
+    StoreLink link;
+    TestDisplayInstall test;
+    if (const int code = chooseDisplay(args, test, link); code >= 0) return code;
+
+    SdlVideo video(args.mode != ScreenMode::FullScreen);
+    if (!video.ok) {
+        const char* display = std::getenv("DISPLAY");
+        const std::string why = display && *display ? std::string(SDL_GetError()) + " on DISPLAY=" + display
+                                                    : std::string("DISPLAY is not set");
+        std::fprintf(stderr,
+                     "lumio: no video device (%s).\n"
+                     "Start it where an X display is reachable (DISPLAY), or render frames to PNG files:\n"
+                     "  lumio render --size 640x480 --frames 100 --every 10 --seed 1 --out DIR\n",
+                     why.c_str());
+        return kExitNoVideo;
+    }
+    ScreenRequest request;
+    request.mode = args.mode;
+    request.foreignWindow = args.windowId;
+    if (args.mode == ScreenMode::Foreign && request.foreignWindow == 0) request.foreignWindow = rootWindowId();
+    const std::string title = "The Iridescent Screen Saver " + formatVersion(productVersion());
+    request.title = title.c_str();
+    std::string error;
+    std::unique_ptr<SdlScreen> screen = SdlScreen::open(request, error);
+    if (!screen) {
+        std::fprintf(stderr, "lumio: %s\n", error.c_str());
+        return kExitNoVideo;
+    }
+
+    // The block every saver and the sound publisher share; a run without it
+    // is refused, as on Windows.
+    SharedBlockPtr mapping = openSharedBlock();
+    if (!mapping) {
+        std::fprintf(stderr, "lumio: the shared block \"%s\" cannot be opened, or another program's version holds it\n",
+                     std::string(kSharedBlockName).c_str());
+        return kExitNoBlock;
+    }
+    SharedBlock block = sharedBlockView(*mapping);
+    const SharedBlock previousBlock = processSharedBlock();
+    setProcessSharedBlock(block);
+
+    resetRunState();
+    // The display file, if any, is installed already (chooseDisplay).
+    saverWindowCreated(block, {}, systemClock().ticks(), test);
+    const bool fullScreen = args.mode == ScreenMode::FullScreen;
+    // Counted by the overlays' set-up on Windows; no overlay runs here.
+    if (fullScreen) block.setFullScreenCount(block.fullScreenCount() + 1);
+    {
+        SaverWindow window(*screen, link, block);
+        window.loop();
+    }
+    saverWindowDestroyed(block, fullScreen, test);
+    setProcessSharedBlock(previousBlock);
+    return 0;
+}
+
+} // namespace lumio::app

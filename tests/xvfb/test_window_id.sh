@@ -1,0 +1,38 @@
+# `lumio --window-id ID` and XSCREENSAVER_WINDOW: the saver draws into a window
+# another program made, and ends cleanly on SIGTERM, as XScreenSaver stops it.
+source "$(dirname "$0")/lib.sh"
+xvfb_begin window_id 640x480x24
+
+: "${LUMIO_XWIN:?LUMIO_XWIN must name the helper program}"
+"$LUMIO_XWIN" make 320 240 >"$TEST_DIR/id.txt" &
+EXTRA_PIDS+=($!)
+for i in $(seq 1 50); do [ -s "$TEST_DIR/id.txt" ] && break; sleep 0.1; done
+id="$(head -n1 "$TEST_DIR/id.txt")"
+[ -n "$id" ] || fail "the helper made no window"
+
+# play_into ARGS...: runs lumio with ARGS for 2 s, then checks the helper's window.
+play_into() {
+    local what="$1"; shift
+    "$@" >"$TEST_DIR/out.txt" 2>&1 &
+    LUMIO_PID=$!
+    sleep 2
+    kill -0 "$LUMIO_PID" 2>/dev/null || { cat "$TEST_DIR/out.txt" >&2; fail "$what: lumio ended by itself"; }
+    expect_moving_picture "$id" "$what: the other program's window"
+    # No window of its own: XScreenSaver's is the only one it draws into.
+    if xdotool search --name "Iridescent" >/dev/null 2>&1; then fail "$what: lumio opened a window of its own"; fi
+    kill -TERM "$LUMIO_PID"
+    wait_exit "$LUMIO_PID" 10
+    LUMIO_PID=""
+    expect_eq "$EXIT_CODE" 0 "$what: SIGTERM ends it with exit code 0"
+}
+
+play_into "--window-id" "$LUMIO_BIN" --window-id "$id" --display "[D] Bezier"
+hex="$(printf '0x%x' "$id")"
+play_into "XSCREENSAVER_WINDOW" env XSCREENSAVER_WINDOW="$hex" "$LUMIO_BIN" --root --display "[D] Bezier"
+
+# A window id that names no window is refused with a message.
+rc=0
+"$LUMIO_BIN" --window-id 0x7ffffff0 >"$TEST_DIR/out.txt" 2>&1 || rc=$?
+[ "$rc" -ne 0 ] || fail "a window id naming no window was accepted"
+grep -q "window" "$TEST_DIR/out.txt" || fail "no message for a bad window id: $(cat "$TEST_DIR/out.txt")"
+echo "ok: a window id naming no window is refused ($(head -n1 "$TEST_DIR/out.txt"))"
