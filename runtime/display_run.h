@@ -74,7 +74,9 @@ public:
     // Starts the companion player asked to play; answers whether it started.
     virtual bool launchCompanion() { return false; }
     virtual void flush() {}               // pushes batched drawing out (GdiFlush)
-    // Screen captures (to a file, to the wallpaper); they read the frame.
+    // Screen captures (to a file, to the wallpaper), asked for every frame
+    // while a request stands; they read the frame and clear the shared
+    // block's one-shot requests they served.
     virtual void captureScreen() {}
     virtual void captureWallpaper() {}
 };

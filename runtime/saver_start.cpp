@@ -46,6 +46,8 @@ bool loadCommandLineDisplay(std::string_view commandLine, TestDisplayInstall& te
 bool saverWindowCreated(SharedBlock block, std::string_view commandLine, uint32_t now, TestDisplayInstall& test) {
     CreateSaverKey();
     if (!block.valid()) return false;
+    // The evaluator and the options loader read this process's block.
+    setProcessSharedBlock(block);
     block.setStepLevel(1);
     loadCommandLineDisplay(commandLine, test);
     block.setSaverCount(block.saverCount() + 1);
@@ -70,6 +72,7 @@ void saverWindowDestroyed(SharedBlock block, bool fullScreen, TestDisplayInstall
     block.setModulesUseSound(0);
     if (fullScreen) block.setFullScreenCount(block.fullScreenCount() - 1);
     freeAllModules(currentDisplay().modules);
+    setProcessSharedBlock(SharedBlock{});
 }
 
 } // namespace lumio

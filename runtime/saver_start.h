@@ -41,13 +41,14 @@ bool loadCommandLineDisplay(std::string_view commandLine, TestDisplayInstall& te
 
 // The window's creation, after the platform opened the shared block (an
 // invalid view when it could not): false means the window is not created.
-// Sets the block's stepLevel to 1, tries out a display file of the command
-// line, raises the block's two instance counters, clears its capture
-// requests, reads the options and notes the creation tick.
+// Makes the block the process's, sets its stepLevel to 1, tries out a
+// display file of the command line, raises the block's two instance
+// counters, clears its capture requests, reads the options and notes the
+// creation tick.
 bool saverWindowCreated(SharedBlock block, std::string_view commandLine, uint32_t now, TestDisplayInstall& test);
 // The window's end: the test display goes, "Active" comes back, the counters
-// fall and the sound flags clear; every module is freed. The platform then
-// releases the block.
+// fall and the sound flags clear; every module is freed and the process has
+// no block any more. The platform then releases the block.
 void saverWindowDestroyed(SharedBlock block, bool fullScreen, TestDisplayInstall& test);
 
 } // namespace lumio

@@ -142,6 +142,8 @@ TEST_F(StoreRun, WindowStartAndEndKeepTheCounters) {
     EXPECT_EQ(block.captureRequest() + block.wallpaperRequest() + block.captureFullRequest(), 0);
     EXPECT_EQ(runState().mouseIgnore.load(), 1);
     EXPECT_EQ(runState().creationTick.load(), 777u);
+    EXPECT_EQ(processSharedBlock().data(), block.data());
+    EXPECT_EQ(block.modulesSoundEnabled(), 1); // the options loader reached the block
 
     block.setModulesUseSound(1);
     block.setFullScreenCount(1);
@@ -150,6 +152,7 @@ TEST_F(StoreRun, WindowStartAndEndKeepTheCounters) {
     EXPECT_EQ(block.blockUserCount(), 0);
     EXPECT_EQ(block.modulesUseSound(), 0);
     EXPECT_EQ(block.fullScreenCount(), 0);
+    EXPECT_FALSE(processSharedBlock().valid());
 
     EXPECT_FALSE(saverWindowCreated(SharedBlock{}, "LUMIO.SCR /S", 0, none)); // no block, no window
 }
