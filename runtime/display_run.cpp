@@ -130,6 +130,7 @@ bool DisplayRun::stopDisplayThread() {
 }
 
 void DisplayRun::displayThreadMain() {
+    host_.threadStarted(RunHost::RunThread::Display);
     try {
         if (begin()) {
             while (frame()) {
@@ -156,6 +157,7 @@ void DisplayRun::failed(std::string_view what) {
 }
 
 void DisplayRun::paletteThreadMain() {
+    host_.threadStarted(RunHost::RunThread::Palette);
     try {
         GenerateAllChannels(*palette_);
         uint32_t delay = static_cast<uint32_t>(PaletteStepDelay(*palette_));

@@ -64,6 +64,11 @@ public:
 class RunHost {
 public:
     virtual ~RunHost() = default;
+    // Called first thing on the display thread and on the palette thread: the
+    // platform sets their priorities (below normal for the display, normal for
+    // the palette).
+    enum class RunThread { Display, Palette };
+    virtual void threadStarted(RunThread) {}
     virtual void hideCursor() {}
     virtual void waitUntilIdle() {}       // before the first frame after a video-mode change
     virtual void giveUpVideoMode() {}     // blank timeout after a video-mode change

@@ -4,8 +4,11 @@
 
 #include "apps/lumio-scr/saver_window.h"
 #include "platform/win32/screen_saver.h"
+#include "runtime/processor.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // A missing "Speed" option takes its default from the processor's clock.
+    lumio::installProcessorProbe();
     lumio::win32::ScreenSaverProgram program;
     program.saverProc = lumio::scr::ScreenSaverProc;
     program.configureDialog = lumio::scr::ScreenSaverConfigureDialog;

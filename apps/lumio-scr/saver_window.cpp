@@ -35,6 +35,10 @@ public:
     void setPriorityClass(int32_t priorityClass) override {
         SetPriorityClass(GetCurrentProcess(), static_cast<DWORD>(priorityClass));
     }
+    void threadStarted(RunThread thread) override {
+        SetThreadPriority(GetCurrentThread(),
+                          thread == RunThread::Display ? THREAD_PRIORITY_BELOW_NORMAL : THREAD_PRIORITY_NORMAL);
+    }
     bool launchCompanion() override { return win32::launchCompanion(window_, true); }
     void flush() override { GdiFlush(); }
 

@@ -24,14 +24,8 @@ bool reachesScreenBottom(HWND window) {
 } // namespace
 
 bool runProgramCommand(const std::string& command) {
-    std::string program, arguments;
-    if (!command.empty() && command.front() != '"' && isFile(command)) {
-        program = command;
-    } else {
-        const ProgramCommand split = splitProgramCommand(command);
-        program = std::string(split.program);
-        arguments = std::string(split.arguments);
-    }
+    const ProgramCommand split = splitProgramCommand(command);
+    const std::string program(split.program), arguments(split.arguments);
     if (program.empty() || !isFile(program)) return false;
     std::string line = "\"" + program + "\"";
     if (!arguments.empty()) line += " " + arguments;

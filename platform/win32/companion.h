@@ -5,9 +5,9 @@
 
 namespace lumio::win32 {
 
-// Starts exactly the program a registered command line names, with the rest as
-// its arguments: never through a shell or a search along the path. An unquoted
-// command that as a whole names a file is that file (paths with blanks).
+// Starts exactly the program a registered command line names (quoted, or up
+// to the first blank), with the rest as its arguments: never through a shell,
+// a search along the path, or guesses at where a blank ends the program.
 // Answers whether a process was started.
 bool runProgramCommand(const std::string& command);
 

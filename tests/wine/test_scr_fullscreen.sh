@@ -28,6 +28,12 @@ active="$(wine reg query 'HKCU\Control Panel\Screen Saver.Lumio' /v Active 2>/de
 expect_eq "$(grep -o 'displayName=.*' <<<"$seen")" "displayName=$active" "the run loaded the Active display"
 expect_eq "$(grep -o 'saverCount=[^ ]*' <<<"$seen") $(grep -o 'fullScreenCount=[^ ]*' <<<"$seen")" \
     "saverCount=1 fullScreenCount=1" "one full-screen saver counted in the shared block"
+# The saver yields: the process at the idle class ("Priority" defaults to Low),
+# the display thread below normal, the palette and window threads normal.
+read -r class threads <<<"$(wintool priorities "$h")"
+expect_eq "$class" 64 "the process runs at the idle priority class"
+expect_eq "$(tr ' ' '\n' <<<"$threads" | grep -c -- '^-1$')" 1 "one thread (the display thread) below normal"
+expect_eq "$(tr ' ' '\n' <<<"$threads" | grep -c -- '^0$')" 2 "the palette and window threads at normal"
 
 # Another window taking the focus does not end it; a second /s brings it back
 # to the front and ends at once, without a window of its own.

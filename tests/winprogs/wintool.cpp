@@ -8,7 +8,15 @@
 //   wintool foreground           prints the foreground window's "class|title"
 //   wintool press HWND ID        posts WM_COMMAND ID (e.g. 1 = OK) to a dialog
 //   wintool screen               prints the virtual screen "left top right bottom"
+//   wintool record FILE ...      writes its own command line into FILE (a stand-in
+//                                for a program the saver starts)
+//   wintool priorities HWND      prints the window's process priority class, then the
+//                                sorted priorities of its threads: "64 -1 0 0"
 #include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +99,37 @@ int main(int argc, char** argv) {
     if (!std::strcmp(cmd, "close") && argc == 3) return PostMessageA(parseHandle(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
     if (!std::strcmp(cmd, "press") && argc == 4) {
         return PostMessageA(parseHandle(argv[2]), WM_COMMAND, std::strtoul(argv[3], nullptr, 10), 0) ? 0 : 1;
+    }
+    if (!std::strcmp(cmd, "record") && argc >= 3) {
+        FILE* f = std::fopen(argv[2], "w");
+        if (!f) return 1;
+        std::fprintf(f, "%s\n", GetCommandLineA());
+        std::fclose(f);
+        return 0;
+    }
+    if (!std::strcmp(cmd, "priorities") && argc == 3) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(parseHandle(argv[2]), &pid);
+        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid);
+        if (!pid || !process) return 1;
+        std::printf("%lu", GetPriorityClass(process));
+        CloseHandle(process);
+        std::vector<int> priorities;
+        HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+        THREADENTRY32 te{};
+        te.dwSize = sizeof te;
+        for (BOOL more = Thread32First(snap, &te); more; more = Thread32Next(snap, &te)) {
+            if (te.th32OwnerProcessID != pid) continue;
+            if (HANDLE t = OpenThread(THREAD_QUERY_INFORMATION, FALSE, te.th32ThreadID)) {
+                priorities.push_back(GetThreadPriority(t));
+                CloseHandle(t);
+            }
+        }
+        CloseHandle(snap);
+        std::sort(priorities.begin(), priorities.end());
+        for (int p : priorities) std::printf(" %d", p);
+        std::printf("\n");
+        return 0;
     }
     if (!std::strcmp(cmd, "screen")) {
         const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
