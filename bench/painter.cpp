@@ -98,3 +98,36 @@ void BM_PatBltInvert(benchmark::State& state) {
 BENCHMARK(BM_PatBltInvert)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+namespace {
+
+// The Effect module's clock: the largest text that fits, inverted through its
+// own outline as a clip, then stroked.
+void BM_ClockText(benchmark::State& state) {
+    if (!lumio::gfx::registerFontFile("Arial", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf")) {
+        state.SkipWithError("no Liberation Sans");
+        return;
+    }
+    Surface s(kW, kH);
+    Painter p(s);
+    p.SelectObject(Font("Arial", -mulDiv(int(state.range(0)), 96, 72)));
+    p.SelectObject(CreatePen(PenStyle::Solid, 1, kWhite));
+    const Size ext = p.GetTextExtentPoint32A("12:05 PM");
+    const int x = kW / 2 - ext.cx / 2, y = kH / 2 - ext.cy / 2;
+    for (auto _ : state) {
+        p.BeginPath();
+        p.TextOutA(x, y, "12:05 PM");
+        p.EndPath();
+        p.SelectClipPath(RegionOp::Copy);
+        p.PatBlt(x, y, ext.cx, ext.cy, Rop::DstInvert);
+        p.SelectClipRgn(nullptr);
+        p.BeginPath();
+        p.TextOutA(x, y, "12:05 PM");
+        p.EndPath();
+        p.StrokePath();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClockText)->Arg(100)->Arg(281)->Unit(benchmark::kMicrosecond);
+
+} // namespace
