@@ -206,6 +206,9 @@ int runList(int argc, char**) {
         usage();
         return kExitUsage;
     }
+    // Like every role, listing starts the store: a first run creates the
+    // factory displays, so the list is never empty on a fresh machine.
+    StartDisplayStore();
     std::vector<std::string> names = ListDisplayNames();
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return toUpperAscii(a) < toUpperAscii(b); });

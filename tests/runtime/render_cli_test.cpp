@@ -109,11 +109,25 @@ TEST_F(RenderCommand, TheColoursOfAStillPictureMove) {
     EXPECT_NE(listing.find("* [R] Saved Sound Settings"), std::string::npos) << listing;
 }
 
+// A fresh machine: no settings file, no displays folder. The first listing
+// already shows the factory displays, and the settings file names the folders.
+TEST_F(RenderCommand, FirstListCreatesTheFactoryDisplays) {
+    std::string text;
+    ASSERT_EQ(lumio("list", &text), 0);
+    std::istringstream lines(text);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);) names.push_back(line);
+    ASSERT_EQ(names.size(), 18u) << text;
+    EXPECT_EQ(names.front(), "  [D] Bezier");
+    EXPECT_EQ(names.back(), "* [R] Saved Sound Settings");
+    const std::string reg = readAll(tmp.path("config") + "/lumio/settings.reg");
+    EXPECT_NE(reg.find("\"LumioSav\"=\"" + tmp.path("data") + "/lumio/Saved\""), std::string::npos) << reg;
+    EXPECT_NE(reg.find("\"PlugInDir\"=\"" + tmp.path("data") + "/lumio/PlugIns\""), std::string::npos) << reg;
+    EXPECT_NE(reg.find("\"LumioDir\"="), std::string::npos) << reg;
+}
+
 TEST_F(RenderCommand, RefusalsHaveMessagesAndExitCodes) {
     std::string text;
-    EXPECT_EQ(lumio("list", &text), 0);
-    EXPECT_NE(text.find("No displays"), std::string::npos) << text;
-
     const std::string common = " --frames 2 --seed 1 --out " + tmp.path("x");
     EXPECT_EQ(lumio("render --size 0x10" + common, &text), 2);
     EXPECT_NE(text.find("bad size"), std::string::npos) << text;
@@ -129,7 +143,7 @@ TEST_F(RenderCommand, RefusalsHaveMessagesAndExitCodes) {
     EXPECT_EQ(lumio("render --display " + tmp.path("damaged.LUM") + " --size 64x48" + common, &text), 4);
     EXPECT_NE(text.find("damaged"), std::string::npos) << text;
 
-    // Without --display the active display runs; the first run made the factory displays.
+    // Without --display the active display runs.
     EXPECT_EQ(lumio("render --size 64x48" + common), 0);
     EXPECT_EQ(frames("x").size(), 2u);
     EXPECT_EQ(lumio("list", &text), 0);
