@@ -453,3 +453,85 @@ TEST(Robustness, ClippedLinesKeepTheirPixels) {
 
 } // namespace
 } // namespace lumio::gfx
+
+namespace lumio::gfx {
+namespace {
+
+TEST(Curves, PolyBezierStartsAtItsFirstPointAndStaysInItsBox) {
+    struct Case {
+        std::array<Point, 4> p;
+    };
+    const Case cases[] = {{{{{0, 5}, {3, 5}, {6, 5}, {9, 5}}}}, {{{{2, 2}, {30, 2}, {2, 30}, {30, 30}}}},
+                          {{{{5, 25}, {5, 2}, {28, 2}, {28, 25}}}}};
+    for (const Case& c : cases) {
+        Surface s(32, 32);
+        Painter p(s);
+        p.SelectObject(kWhitePen);
+        ASSERT_TRUE(p.PolyBezier(c.p));
+        EXPECT_EQ(s.at(c.p[0].x, c.p[0].y), 255);
+        EXPECT_EQ(s.at(c.p[3].x, c.p[3].y), 0); // the end point is excluded, as for lines
+        // Within the box of the control points (a curve never leaves their hull).
+        int l = 99, t = 99, r = -1, bt = -1;
+        for (const Point& q : c.p) {
+            l = std::min(l, q.x);
+            t = std::min(t, q.y);
+            r = std::max(r, q.x);
+            bt = std::max(bt, q.y);
+        }
+        for (auto [x, y] : pixelsOf(s)) EXPECT_TRUE(x >= l && x <= r && y >= t && y <= bt) << x << "," << y;
+        EXPECT_GE(int(pixelsOf(s).size()), std::max(r - l, bt - t));
+    }
+    // A straight curve is the straight line.
+    Surface a(16, 8), b(16, 8);
+    Painter pa(a), pb(b);
+    pa.SelectObject(kWhitePen);
+    pb.SelectObject(kWhitePen);
+    const Point straight[] = {{1, 3}, {5, 3}, {9, 3}, {13, 3}};
+    pa.PolyBezier(straight);
+    pb.MoveToEx(1, 3);
+    pb.LineTo(13, 3);
+    EXPECT_EQ(pixelsOf(a), pixelsOf(b));
+    const Point wrongCount[] = {{1, 3}, {5, 3}, {9, 3}};
+    EXPECT_FALSE(pa.PolyBezier(wrongCount));
+}
+
+TEST(Paths, LinesInAPathBecomeAClipAndAStroke) {
+    Surface s(40, 40);
+    Painter p(s);
+    p.SelectObject(kWhitePen);
+    p.BeginPath();
+    p.MoveToEx(5, 5);
+    p.LineTo(35, 8);
+    p.LineTo(12, 33);
+    p.EndPath();
+    EXPECT_EQ(countNonZero(s), 0); // a path draws nothing by itself
+    ASSERT_TRUE(p.SelectClipPath(RegionOp::Copy));
+    p.PatBlt(0, 0, 40, 40, Rop::DstInvert);
+    const Point tri[] = {{5, 5}, {35, 8}, {12, 33}};
+    const Region want = Region::polygon(tri, FillMode::Alternate);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(s.at(x, y), want.contains(x, y) ? 255 : 0) << x << "," << y;
+    // Narrowing with And keeps only the common part.
+    p.BeginPath();
+    p.Rectangle(0, 0, 20, 40);
+    p.EndPath();
+    p.SelectClipPath(RegionOp::And);
+    EXPECT_EQ(p.GetPixel(25, 10), -1);
+    EXPECT_FALSE(p.SelectClipPath(RegionOp::And)); // no path left
+    p.SelectClipRgn(nullptr);
+    s.fill(0);
+    p.BeginPath();
+    p.MoveToEx(5, 5);
+    p.LineTo(35, 8);
+    p.EndPath();
+    ASSERT_TRUE(p.StrokePath());
+    Surface line(40, 40);
+    Painter q(line);
+    q.SelectObject(kWhitePen);
+    q.MoveToEx(5, 5);
+    q.LineTo(35, 8);
+    EXPECT_EQ(pixelsOf(s), pixelsOf(line));
+}
+
+} // namespace
+} // namespace lumio::gfx
