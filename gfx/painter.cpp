@@ -682,7 +682,11 @@ bool Painter::StretchBlt(int x, int y, int w, int h, const Surface& src, int xs,
 namespace {
 
 bool dibView(const uint8_t* bits, const DibInfo& info, SourceView& v) {
-    if (!bits || info.width <= 0 || info.height == 0) return false;
+    // Sizes no bitmap has (a damaged header) are refused rather than read.
+    constexpr int kMaxSide = 1 << 24;
+    if (!bits || info.width <= 0 || info.width > kMaxSide || info.height == 0 || info.height < -kMaxSide ||
+        info.height > kMaxSide)
+        return false;
     const int h = std::abs(info.height);
     const ptrdiff_t stride = DibInfo::strideFor(info.width);
     v.width = info.width;
@@ -710,7 +714,8 @@ int Painter::StretchDIBits(int xd, int yd, int wd, int hd, int xs, int ys, int w
                            const DibInfo& info, Rop rop) {
     SourceView v;
     if (!surface_ || !dibView(bits, info, v)) return 0;
-    if (rop != Rop::SrcCopy && rop != Rop::NotSrcCopy) return PatBlt(xd, yd, wd, hd, rop) ? std::abs(hs) : 0;
+    const int lines = int(std::min<int64_t>(std::abs(int64_t(hs)), INT32_MAX));
+    if (rop != Rop::SrcCopy && rop != Rop::NotSrcCopy) return PatBlt(xd, yd, wd, hd, rop) ? lines : 0;
     // Bottom-up DIBs count ySrc from the bottom row: find the same rows counted
     // from the top, keeping the extent's sign (a negative one still mirrors).
     int ysTop = ys;
@@ -723,12 +728,12 @@ int Painter::StretchDIBits(int xd, int yd, int wd, int hd, int xs, int ys, int w
     const std::array<uint8_t, 256> lut = palLut(info);
     stretchCopy(*surface_, clipBounds(), clip_ ? &*clip_ : nullptr, stretchAxis(xd, wd, xs, ws),
                 stretchAxis(yd, hd, ysTop, hs), v, &lut, rop == Rop::NotSrcCopy);
-    return std::abs(hs);
+    return lines;
 }
 
 int Painter::SetDIBitsToDevice(int xd, int yd, int w, int h, int xs, int ys, int startScan, int numScans,
                                const uint8_t* bits, const DibInfo& info) {
-    if (startScan != 0 || numScans < std::abs(info.height) || w < 0 || h < 0) return 0;
+    if (startScan != 0 || int64_t(numScans) < std::abs(int64_t(info.height)) || w < 0 || h < 0) return 0;
     return StretchDIBits(xd, yd, w, h, xs, ys, w, h, bits, info) ? numScans : 0;
 }
 
