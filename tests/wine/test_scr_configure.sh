@@ -20,6 +20,7 @@ dismiss() {
 }
 
 configure plain
+wintool texts "$note" | grep -qx "The settings pages are not available yet." || fail "no note about the settings pages"
 dismiss plain "the start without arguments"
 for args in /c -C "/c:999999"; do
     configure c "$args"
@@ -35,3 +36,15 @@ IFS='|' read -r _ _ _ _ owner _ <<<"$(wintool info "$note")"
 expect_eq "$owner" "$host" "/c:<window> is owned by that window"
 dismiss owned "'/c:<window>'"
 wintool close "$host"
+
+# The same program under the name SETUP.EXE (any case) is the installer.
+cp "$SCR" "$TEST_DIR/Setup.Exe"
+for args in "" /c; do
+    # shellcheck disable=SC2086
+    start_win "$TEST_DIR/setup.rc" 60 "$TEST_DIR/Setup.Exe" $args
+    note="$(wait_window 30 "#32770" "$NOTE_TITLE")" || fail "setup '$args': no window"
+    wintool texts "$note" | grep -qx "The setup wizard is not available yet." || fail "setup '$args' is not the installer"
+    echo "ok: Setup.Exe '$args' runs as the installer"
+    dismiss setup "Setup.Exe '$args'"
+    rm -f "$TEST_DIR/setup.rc"
+done

@@ -5,6 +5,7 @@
 //                                prints the handle of a matching (child) window, exit 1 if none
 //   wintool info HWND            prints "class|title|left top right bottom|parent|root owner|visible"
 //   wintool close HWND           posts WM_CLOSE
+//   wintool texts HWND           prints the texts of the window's child controls, one a line
 //   wintool foreground           prints the foreground window's "class|title"
 //   wintool press HWND ID        posts WM_COMMAND ID (e.g. 1 = OK) to a dialog
 //   wintool screen               prints the virtual screen "left top right bottom"
@@ -60,6 +61,12 @@ int host(unsigned ms) {
     return 0;
 }
 
+BOOL CALLBACK printText(HWND child, LPARAM) {
+    char text[512] = {};
+    if (GetWindowTextA(child, text, sizeof text) > 0) std::printf("%s\n", text);
+    return TRUE;
+}
+
 void describe(HWND w) {
     char cls[256] = {}, title[256] = {};
     GetClassNameA(w, cls, sizeof cls);
@@ -94,6 +101,12 @@ int main(int argc, char** argv) {
     if (!std::strcmp(cmd, "foreground")) {
         describe(GetForegroundWindow());
         std::printf("\n");
+        return 0;
+    }
+    if (!std::strcmp(cmd, "texts") && argc == 3) {
+        HWND w = parseHandle(argv[2]);
+        if (!IsWindow(w)) return 1;
+        EnumChildWindows(w, printText, 0);
         return 0;
     }
     if (!std::strcmp(cmd, "close") && argc == 3) return PostMessageA(parseHandle(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
