@@ -1,6 +1,6 @@
 # Shared by the GDI probe tests: run_probe NAME ARGS... runs winprogs/NAME.exe
 # in this test's prefix, prints its output and leaves it in $out, its exit code in $rc.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 run_probe() {
     local name="$1"; shift
