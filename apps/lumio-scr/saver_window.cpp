@@ -156,7 +156,6 @@ LRESULT onCreate(HWND hwnd) {
     saver.mapping = openSharedBlock();
     if (!saver.mapping) return -1; // no block, no saver
     saver.block = sharedBlockView(*saver.mapping);
-    setProcessSharedBlock(saver.block);
     useBeep(&saver.beep);
     if (!saverWindowCreated(saver.block, GetCommandLineA(), GetTickCount(), saver.testDisplay)) return -1;
     RECT client{};
@@ -193,7 +192,6 @@ void onDestroy(HWND hwnd) {
     stopRun();
     saverWindowDestroyed(saver.block, saver.countedFullScreen, saver.testDisplay);
     saver.run.reset();
-    setProcessSharedBlock(SharedBlock());
     useBeep(nullptr);
     saver.block = SharedBlock();
     saver.mapping.reset();
