@@ -19,7 +19,9 @@ wine "$PUB" --hold 60000 --until "$(win "$TEST_DIR/stop")" >"$TEST_DIR/pub.out" 
 HOLD_PID=$!
 for _ in $(seq 1 200); do grep -q ready "$TEST_DIR/pub.out" 2>/dev/null && break; sleep 0.1; done
 
-# run_saver ARGS...: a saver run that ends by a key once its window is up.
+# run_saver ARGS...: a saver run in the background. The started companion may
+# take the keyboard focus, so the runs are ended by a click on the saver (which
+# lies on top of every window).
 run_saver() {
     rm -f "$TEST_DIR/s.rc"
     start_win "$TEST_DIR/s.rc" 60 "$SCR" "$@"
@@ -33,7 +35,7 @@ wait_record || fail "the registered companion was not started"
 started="$(tr -d '\r' <"$record")"
 expect_eq "$started" "\"$(win "$TEST_DIR/Auralis Pro/player.exe")\" record $(win "$record") & del C:\\x /PPLAY" \
     "the registered program started as registered, asked to play, no shell between"
-xdotool key space
+xdotool mousemove 500 500 click 1
 expect_eq "$(wait_rc "$TEST_DIR/s.rc" 20)" 0 "the saver ends with 0"
 seen="$(wine "$PUB" --dump 2>/dev/null | tr -d '\r')"
 expect_eq "$(grep -o 'companionexit=.*' <<<"$seen")" "companionexit=1" "the saver that started it asks it to leave"
@@ -47,7 +49,7 @@ wait_window 30 WindowsScreenSaverClass "Screen Saver" >/dev/null || fail "no sav
 sleep 2
 [ ! -e "$record" ] || fail "an unquoted path with a blank was guessed at"
 echo "ok: an unquoted path with a blank starts nothing"
-xdotool key space
+xdotool mousemove 500 500 click 1
 expect_eq "$(wait_rc "$TEST_DIR/s.rc" 20)" 0 "the saver ends with 0"
 
 # A preview never starts the companion.
