@@ -109,7 +109,12 @@ std::vector<std::vector<Region::PointF>> Font::outline(int x, int y, std::string
     for (unsigned char c : text) {
         stbtt_vertex* v = nullptr;
         const int n = stbtt_GetCodepointShape(&face_->info, c, &v);
-        auto map = [&](double gx, double gy) { return Region::PointF{pen + gx * scale_, baseline - gy * scale_}; };
+        // Glyphs are designed to be sampled at pixel centres, our fills sample
+        // the integer points: half a pixel up and left makes them agree (and
+        // brings the outline closest to GDI's text paths).
+        auto map = [&](double gx, double gy) {
+            return Region::PointF{pen + gx * scale_ - 0.5, baseline - gy * scale_ - 0.5};
+        };
         // Enough steps that a curve at 400 points still looks round.
         const int steps = std::clamp(int(scale_ * 64), 2, 16);
         Region::PointF last{};
