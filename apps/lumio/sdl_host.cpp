@@ -43,8 +43,7 @@ constexpr uint32_t kIdleWaitMs = 10;
 // A window being dragged larger sends a stream of sizes; the run restarts
 // once they settle.
 constexpr uint32_t kResizeSettleMs = 150;
-// Pointer jitter (and the motion SDL reports when the window appears under
-// the pointer) does not end a full-screen run.
+// Pointer jitter does not end a full-screen run.
 constexpr int kMouseSlack = 3;
 
 struct SaverArgs {
@@ -327,6 +326,8 @@ private:
         }
     }
 
+    // The first motion is where the pointer is when the window appears (or
+    // where SDL put it); movements are measured from there.
     void mouseMoved(int x, int y) {
         if (!endsOnInput_) return;
         if (!pointerKnown_) {

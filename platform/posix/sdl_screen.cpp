@@ -157,6 +157,7 @@ bool SdlScreen::prepare(int width, int height) {
         std::lock_guard lock(mutex_);
         pixels_ = nullptr;
         written_ = false;
+        presented_ = false;
         width_ = width;
         height_ = height;
     }
@@ -177,8 +178,9 @@ bool SdlScreen::Lender::present(const gfx::Surface& frame, const gfx::ColourTabl
     SdlScreen& s = screen_;
     {
         std::lock_guard lock(s.mutex_);
-        s.colours_ = colours;
         if (frame.width() != s.width_ || frame.height() != s.height_) return false;
+        s.colours_ = colours;
+        s.presented_ = true;
         if (s.pixels_) {
             gfx::expandFrame(frame, static_cast<uint32_t*>(s.pixels_), s.pitch_, colours);
             s.written_ = true;
@@ -194,7 +196,9 @@ bool SdlScreen::Lender::present(const gfx::Surface& frame, const gfx::ColourTabl
 void SdlScreen::redraw(const gfx::Surface& frame) {
     std::lock_guard lock(mutex_);
     redraw_.store(0);
-    if (!pixels_ || frame.width() != width_ || frame.height() != height_) return;
+    // Until the run's first present it may still be drawing its first
+    // picture outside the frame lock; that present writes the texture anyway.
+    if (!presented_ || !pixels_ || frame.width() != width_ || frame.height() != height_) return;
     gfx::expandFrame(frame, static_cast<uint32_t*>(pixels_), pitch_, colours_);
     written_ = true;
 }

@@ -63,7 +63,8 @@ public:
     bool redrawWanted() const { return redraw_.load() != 0; }
     void wantRedraw() { redraw_.store(1); }
     // Main thread, holding the run's frame lock (or with no run): expands the
-    // frame again with the colours of the last present.
+    // frame again with the colours of the last present (none before the
+    // run's first present).
     void redraw(const gfx::Surface& frame);
     // The SDL event type the presenter posts after writing a frame.
     uint32_t frameEventType() const { return frameEvent_; }
@@ -98,7 +99,8 @@ private:
     void* pixels_ = nullptr;
     int pitch_ = 0;
     int width_ = 0, height_ = 0;
-    bool written_ = false;
+    bool written_ = false;   // since the last show
+    bool presented_ = false; // since prepare
     gfx::ColourTable colours_{};
 };
 

@@ -17,9 +17,16 @@ sleep 0.5
 kill -0 "$LUMIO_PID" 2>/dev/null || fail "input ended the windowed run"
 echo "ok: input leaves the window running"
 
+# A resize ends the run and starts a new one at the new size: the display
+# and palette threads are new ones.
+threads() { ls "/proc/$LUMIO_PID/task" | sort; }
+before="$(threads)"
 xdotool windowsize "$wid" 400 300
 sleep 1
 expect_eq "$(window_size "$wid")" "400x300" "the window took the new size"
+fresh="$(comm -13 <(echo "$before") <(threads) | wc -l)"
+[ "$fresh" -ge 2 ] || fail "the resize did not restart the run ($fresh new threads)"
+echo "ok: the resize restarted the run ($fresh new threads)"
 expect_moving_picture "$wid" "after the resize"
 kill -0 "$LUMIO_PID" 2>/dev/null || fail "the resize ended the run"
 
