@@ -100,8 +100,10 @@ struct DibInfo {
 // boolean results are GDI's (false = nothing could be done).
 //
 // Every primitive is first intersected with the clip (always within the
-// surface), and each pixel of one primitive is written once, so R2_NOT inverts
-// a wide outline exactly once even where its round caps overlap.
+// surface). Fills, figure outlines, wide-pen strokes and stroked paths write
+// each of their pixels once, so R2_NOT inverts a wide outline exactly once even
+// where its round caps overlap; cosmetic polylines go segment by segment as in
+// GDI (each segment leaves out its end point, so joints are drawn once).
 class Painter {
 public:
     Painter() = default;
