@@ -18,12 +18,14 @@
 #include "framework/shared_block.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/posix/sdl_beep.h"
 #include "platform/posix/sdl_keys.h"
 #include "platform/posix/sdl_screen.h"
 #include "platform/shared_memory.h"
 #include "runtime/display_run.h"
 #include "runtime/hot_keys.h"
 #include "runtime/run_state.h"
+#include "runtime/services.h"
 #include "runtime/saver_start.h"
 #include "runtime/store_link.h"
 #include "store/display.h"
@@ -425,10 +427,13 @@ int runSaver(int argc, char** argv) {
     const bool fullScreen = args.mode == ScreenMode::FullScreen;
     // Counted by the overlays' set-up on Windows; no overlay runs here.
     if (fullScreen) block.setFullScreenCount(block.fullScreenCount() + 1);
+    SdlBeep beep; // the hot keys' feedback
+    useBeep(beep.available() ? &beep : nullptr);
     {
         SaverWindow window(*screen, link, block);
         window.loop();
     }
+    useBeep(nullptr);
     saverWindowDestroyed(block, fullScreen, test);
     setProcessSharedBlock(previousBlock);
     return 0;
