@@ -254,15 +254,11 @@ private:
         run_->startDisplayThread();
     }
 
+    // A display thread that does not stop in time is waited for all the same
+    // (the run's end does that): it may be writing the factory displays of a
+    // first run, and the process must not end under it.
     void stopRun() {
-        if (!run_) return;
         keys_.run = nullptr;
-        if (!run_->stopDisplayThread()) {
-            // The thread did not stop in time and still uses the run and its
-            // frame; both stay alive until it ends by itself.
-            (void)run_.release();
-            (void)frame_.release();
-        }
         run_.reset();
     }
 
