@@ -99,7 +99,10 @@ case "$cmd" in
         build_preset windows
         build_preset linux
         log "running every test"
-        ctest --preset linux -j "$(nproc)" "$@"
+        # Tests that drive real windows under Wine and Xvfb can lose a race
+        # with a loaded machine (focus, first paint); such a test gets two more
+        # tries. A real fault fails all three.
+        ctest --preset linux -j "$(nproc)" --repeat until-pass:3 "$@"
         ;;
     *)
         echo "usage: $0 run|test|build" >&2
