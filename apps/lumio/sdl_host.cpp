@@ -414,14 +414,12 @@ int runSaver(int argc, char** argv) {
         return kExitNoBlock;
     }
     SharedBlock block = sharedBlockView(*mapping);
-    const SharedBlock previousBlock = processSharedBlock();
-    setProcessSharedBlock(block);
 
     resetRunState();
     // The display file, if any, is installed already (chooseDisplay).
     saverWindowCreated(block, {}, systemClock().ticks(), test);
     const bool fullScreen = args.mode == ScreenMode::FullScreen;
-    // Counted by the overlays' set-up on Windows; no overlay runs here.
+    // A window over the whole virtual screen counts as a full-screen saver.
     if (fullScreen) block.setFullScreenCount(block.fullScreenCount() + 1);
     SdlBeep beep; // the hot keys' feedback
     useBeep(beep.available() ? &beep : nullptr);
@@ -431,7 +429,6 @@ int runSaver(int argc, char** argv) {
     }
     useBeep(nullptr);
     saverWindowDestroyed(block, fullScreen, test);
-    setProcessSharedBlock(previousBlock);
     return 0;
 }
 
