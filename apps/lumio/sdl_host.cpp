@@ -294,7 +294,7 @@ private:
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 quit_ = true;
-            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && screen_.mode() == ScreenMode::Window) {
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && screen_.mode() != ScreenMode::FullScreen) {
                 resizePending_ = true;
                 resizeAt_ = SDL_GetTicks() + kResizeSettleMs;
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {

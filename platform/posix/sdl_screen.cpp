@@ -1,5 +1,6 @@
 #include "platform/posix/sdl_screen.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -38,6 +39,18 @@ bool xWindowExists(uint64_t id) {
     XSetErrorHandler(previous);
     XCloseDisplay(display);
     return ok != 0 && g_xError == 0;
+}
+
+// Asks the X server to tell SDL when another program's window changes size
+// (SDL listens for that only on windows it made itself), so the run can
+// restart at the new size there too.
+void followForeignSize(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return;
+    XSelectInput(info.info.x11.display, info.info.x11.window, attributes.your_event_mask | StructureNotifyMask);
 }
 
 // The union of every monitor's bounds: the virtual screen.
@@ -95,6 +108,7 @@ std::unique_ptr<SdlScreen> SdlScreen::open(const ScreenRequest& request, std::st
             return nullptr;
         }
         s->window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(request.foreignWindow)));
+        if (s->window_) followForeignSize(s->window_);
         break;
     }
     if (!s->window_) {

@@ -18,6 +18,18 @@ play_into() {
     sleep 2
     kill -0 "$LUMIO_PID" 2>/dev/null || { cat "$TEST_DIR/out.txt" >&2; fail "$what: lumio ended by itself"; }
     expect_moving_picture "$id" "$what: the other program's window"
+    if [ -n "${RESIZE_TO:-}" ]; then
+        # The other program resizes its window: the run starts again at the
+        # new size (new display and palette threads) and fills it.
+        local before fresh
+        before="$(ls "/proc/$LUMIO_PID/task" | sort)"
+        xdotool windowsize "$id" ${RESIZE_TO/x/ }
+        sleep 1
+        fresh="$(comm -13 <(echo "$before") <(ls "/proc/$LUMIO_PID/task" | sort) | wc -l)"
+        [ "$fresh" -ge 2 ] || fail "$what: the resize did not restart the run"
+        echo "ok: $what: the resize to $RESIZE_TO restarted the run"
+        expect_moving_picture "$id" "$what: after the resize"
+    fi
     # No window of its own: XScreenSaver's is the only one it draws into.
     if xdotool search --name "Iridescent" >/dev/null 2>&1; then fail "$what: lumio opened a window of its own"; fi
     kill -TERM "$LUMIO_PID"
@@ -26,7 +38,7 @@ play_into() {
     expect_eq "$EXIT_CODE" 0 "$what: SIGTERM ends it with exit code 0"
 }
 
-play_into "--window-id" "$LUMIO_BIN" --window-id "$id" --display "[D] Bezier"
+RESIZE_TO=240x180 play_into "--window-id" "$LUMIO_BIN" --window-id "$id" --display "[D] Bezier"
 hex="$(printf '0x%x' "$id")"
 play_into "XSCREENSAVER_WINDOW" env XSCREENSAVER_WINDOW="$hex" "$LUMIO_BIN" --root --display "[D] Bezier"
 
