@@ -64,12 +64,8 @@ run_saver() {
     local out="$build/run-frames" name
     log "no video device (DISPLAY is not set or does not answer): rendering the factory displays instead"
     rm -rf "$out"
+    # `lumio list` starts the store, which makes the factory displays on a first run.
     factory() { "$bin" list | sed -n 's/^. \(\[D\] .*\)$/\1/p'; }
-    # The first run of the store makes the factory displays.
-    if [ -z "$(factory)" ]; then
-        "$bin" render --size 64x48 --frames 1 --seed 1 --out "$out/first-run" >/dev/null
-        rm -rf "$out/first-run"
-    fi
     while IFS= read -r name; do
         "$bin" render --display "$name" --size 640x480 --frames 100 --every 25 --seed 1 \
             --out "$out/${name#\[D\] }" >/dev/null
