@@ -1,10 +1,12 @@
 #include "runtime/saver_start.h"
 
 #include "platform/files.h"
+#include "base/version.h"
 #include "runtime/command_line.h"
 #include "runtime/run_state.h"
 #include "store/display.h"
 #include "store/options.h"
+#include "store/product_version.h"
 #include "store/settings.h"
 
 namespace lumio {
@@ -50,6 +52,8 @@ bool saverWindowCreated(SharedBlock block, std::string_view commandLine, uint32_
     setProcessSharedBlock(block);
     block.setStepLevel(1);
     loadCommandLineDisplay(commandLine, test);
+    const ProductVersion version = productVersion();
+    writeProductVersion(kProductLumio, version.major, version.minor);
     block.setSaverCount(block.saverCount() + 1);
     block.setBlockUserCount(block.blockUserCount() + 1);
     block.setCaptureFullRequest(0);

@@ -2,6 +2,8 @@
 // private folder, real module kinds.
 #include <gtest/gtest.h>
 
+#include "platform/settings_store.h"
+
 #include "framework/controls.h"
 #include "runtime/display_run.h"
 #include "runtime/hot_keys.h"
@@ -144,6 +146,9 @@ TEST_F(StoreRun, WindowStartAndEndKeepTheCounters) {
     EXPECT_EQ(runState().creationTick.load(), 777u);
     EXPECT_EQ(processSharedBlock().data(), block.data());
     EXPECT_EQ(block.modulesSoundEnabled(), 1); // the options loader reached the block
+    // Every start writes the product version where the family's programs look for it.
+    EXPECT_EQ(settingsStore().readInt32(RegRoot::CurrentUser, "Software\\Lumio", "Current Version"), 2000);
+    EXPECT_EQ(settingsStore().readInt32(RegRoot::CurrentUser, "Software\\Lumio", "Build"), 1101);
 
     block.setModulesUseSound(1);
     block.setFullScreenCount(1);

@@ -28,6 +28,8 @@ echo "ok: the first run plays $(grep -o 'displayName=.*' <<<"$seen")"
 xdotool key space
 expect_eq "$(wait_rc "$TEST_DIR/first.rc" 20)" 0 "the first run ends by a key with 0"
 
+version="$(wine reg query 'HKCU\Software\Lumio' 2>/dev/null | tr -d '\r' | grep -Eo '(Current Version|Build) +REG_DWORD +0x[0-9a-f]+' | tr -s ' ' | sort | tr '\n' ';')"
+expect_eq "$version" "Build REG_DWORD 0x44d;Current Version REG_DWORD 0x7d0;" "the start wrote the product version 2000.1101"
 appdata="$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')"
 saved="$(regval LumioSav)"
 expect_eq "$saved" "$appdata\\Lumio\\Saved" "LumioSav defaults to %APPDATA%\\Lumio\\Saved"
