@@ -3,9 +3,20 @@
 // only marks the display, and at display start it is handed over to a Random
 // module in sequencer mode. The list lives with the display, not here.
 #include "modules/kinds.h"
+#include "modules/random.h"
 
 namespace lumio {
 
 static_assert(kKindNames[kKindSequencer] == "Sequencer");
+
+void HandOverSequencer(ModuleLists& lists) {
+    if (ModuleContext* random = addModule(lists, kKindRandom)) {
+        ControlSlot& mode = random->control(kRandomModeSlot);
+        mode.value = kRandomSequencer;
+        mode.absMax = kRandomSequencer;
+    }
+    freeKind(lists, kKindSequencer);
+    lists.inUse[kKindRandom] = 1;
+}
 
 } // namespace lumio

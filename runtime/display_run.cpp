@@ -6,6 +6,7 @@
 
 #include "base/random.h"
 #include "framework/controls.h"
+#include "modules/random.h"
 #include "palette/engine.h"
 #include "runtime/services.h"
 
@@ -19,16 +20,6 @@ constexpr uint32_t kStopWaitMs = 2000;
 constexpr uint32_t kSuspendPollMs = 10;
 
 bool tickReached(uint32_t now, uint32_t when) { return static_cast<int32_t>(now - when) >= 0; }
-
-// "Duration" controls grow by the option; none falls below its absolute minimum.
-void addDurationMod(ModuleContext& m, int32_t add) {
-    for (ControlSlot& c : m.controls) {
-        if (!c.defined || c.nameText() != "Duration") continue;
-        c.value = std::max(c.value + add, c.absMin);
-        c.rangeLo = std::max(c.rangeLo + add, c.absMin);
-        c.rangeHi = std::max(c.rangeHi + add, c.absMin);
-    }
-}
 
 int32_t callOp(ModuleOperation op, ModuleContext& m) { return op ? op(m) : 0; }
 

@@ -1,6 +1,7 @@
 #include "runtime/store_link.h"
 
 #include "framework/module.h"
+#include "modules/random.h"
 #include "store/display.h"
 #include "store/options.h"
 
@@ -31,20 +32,7 @@ bool StoreLink::clearFirst() { return display_.clearFirst != 0; }
 
 bool StoreLink::usesSequencer() { return display_.modules.first(kKindSequencer) != nullptr; }
 
-// The sequencer's list is played by a Random module in sequencer mode
-// ("Actv/Svd/Snd" 3); the Sequencer record itself goes.
-void StoreLink::handOverSequencer() {
-    ModuleLists& lists = display_.modules;
-    if (ModuleContext* random = addModule(lists, kKindRandom)) {
-        for (ControlSlot& c : random->controls) {
-            if (!c.defined || c.nameText() != "Actv/Svd/Snd") continue;
-            c.value = 3;
-            c.absMax = 3;
-        }
-    }
-    freeKind(lists, kKindSequencer);
-    lists.inUse[kKindRandom] = 1;
-}
+void StoreLink::handOverSequencer() { HandOverSequencer(display_.modules); }
 
 void StoreLink::captureDisplay() { CaptureDisplay(display_); }
 

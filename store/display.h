@@ -48,7 +48,8 @@ struct Display {
     // (modules.environment.palette) or, without one, an engine of its own.
     PaletteEngine& palette();
 
-    Display() = default;
+    Display();
+    ~Display();
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
@@ -58,6 +59,9 @@ private:
 
 // The process's display.
 Display& currentDisplay();
+// The display these module lists belong to; none for lists of no display.
+// How a module that switches displays finds its own.
+Display* displayOf(const ModuleLists& lists);
 
 // How a PlugIn module's library is loaded (the plug-in host installs it);
 // answers non-zero on success. With none installed, plug-in modules fail to load.

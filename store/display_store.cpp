@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include "framework/shared_block.h"
 #include "platform/files.h"
@@ -14,7 +17,38 @@ std::atomic<PluginLoader> g_pluginLoader{nullptr};
 std::atomic<void (*)()> g_beep{nullptr};
 std::string g_testSavedActive;
 bool g_testRunning = false;
+
+// Every live display, so module lists lead back to theirs. Never destroyed:
+// displays with static lifetime unregister during exit.
+struct DisplayRegistry {
+    std::mutex lock;
+    std::vector<Display*> displays;
+};
+DisplayRegistry& registry() {
+    static auto* r = new DisplayRegistry;
+    return *r;
+}
 } // namespace
+
+Display::Display() {
+    DisplayRegistry& r = registry();
+    std::lock_guard guard(r.lock);
+    r.displays.push_back(this);
+}
+
+Display::~Display() {
+    DisplayRegistry& r = registry();
+    std::lock_guard guard(r.lock);
+    std::erase(r.displays, this);
+}
+
+Display* displayOf(const ModuleLists& lists) {
+    DisplayRegistry& r = registry();
+    std::lock_guard guard(r.lock);
+    for (Display* d : r.displays)
+        if (&d->modules == &lists) return d;
+    return nullptr;
+}
 
 PaletteEngine& Display::palette() {
     if (modules.environment.palette) return *modules.environment.palette;

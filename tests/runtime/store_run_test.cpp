@@ -31,12 +31,13 @@ protected:
         resetRunState();
         block.zeroFill();
         block.stampSizeAndVersion();
-        // A display whose controls move, with a Random module beside it.
+        // A display whose controls move, with a Random module beside it that
+        // plays this display's own modules (copies of the Bezier).
         Display moving;
         ModuleContext* bezier = addModule(moving.modules, kKindBezier);
         for (ControlSlot& c : bezier->controls)
             if (c.defined && c.nameText() == "Width") c.source = kSourceOscillate;
-        addModule(moving.modules, kKindRandom);
+        addModule(moving.modules, kKindRandom)->control(0).value = 0;
         ASSERT_TRUE(SaveDisplay("Moving", moving));
         Display preview;
         addModule(preview.modules, kKindPlasma);
