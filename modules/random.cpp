@@ -273,10 +273,10 @@ int32_t randomStart(ModuleContext& ctx) {
     });
     if (playsDisplays && ctx.palette) ForcePaletteChange(*ctx.palette);
 
+    // Written only when a load changed them: other threads read the options.
     Options& options = saverOptions();
-    options.showInfo = st.optionSnapshot.showInfo;
-    options.showName = st.optionSnapshot.showName;
-    options.priority = st.optionSnapshot.priority;
+    for (int32_t Options::*field : {&Options::showInfo, &Options::showName, &Options::priority})
+        if (options.*field != st.optionSnapshot.*field) options.*field = st.optionSnapshot.*field;
     if (display) display->clearFirst = st.clearFirstSnapshot;
     lists.inUse[kKindRandom] = 1;
     st.nextSwitch = ctx.ticks() + plan.durationMs;

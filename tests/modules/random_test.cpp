@@ -201,6 +201,33 @@ TEST_F(RandomModule, SavedDisplaysNeverIncludeRandomOrSequencerDisplays) {
     }
 }
 
+// With the companion playing, only displays whose modules or palette follow
+// the sound are chosen; one found unsuitable is not loaded again.
+TEST_F(RandomModule, SoundModeWithTheCompanionPlaysOnlySoundDisplays) {
+    block.setCompanionRunning(1);
+    block.setModulesSoundEnabled(1);
+    block.setPaletteSoundEnabled(1);
+    saveDisplay("Quiet", {kKindStar});
+    saveDisplay("Still", {kKindLine});
+    {
+        Display loud;
+        ModuleContext* star = addModule(loud.modules, kKindStar);
+        for (ControlSlot& c : star->controls)
+            if (c.defined && c.modulatable) {
+                c.source = kSourceVolume;
+                break;
+            }
+        ASSERT_TRUE(SaveDisplay("Loud", loud));
+    }
+    addRandom(kRandomSound);
+    begin();
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(fieldText(display.currentDisplayName), "Loud");
+        EXPECT_EQ(block.modulesUseSound(), 1);
+        nextSwitch();
+    }
+}
+
 TEST_F(RandomModule, OrderedSoundPlayTakesTheNamesMarkedForSound) {
     saveDisplay("a [s] one", {kKindStar});
     saveDisplay("b plain", {kKindLine});
