@@ -126,6 +126,30 @@ TEST_F(RenderCommand, FirstListCreatesTheFactoryDisplays) {
     EXPECT_NE(reg.find("\"LumioDir\"="), std::string::npos) << reg;
 }
 
+// The factory's active display "[R] Saved Sound Settings" plays the other
+// displays of the folder; with "[D] Plasma" the only other one, every switch
+// (16 s: 674 frames of 20 ms plus the "Speed" 6 frame delay) clears the
+// screen and starts a new cloud.
+TEST_F(RenderCommand, TheFactoryRandomDisplaySwitchesEverySixteenSeconds) {
+    ASSERT_EQ(lumio("list"), 0);
+    for (const auto& e : fs::directory_iterator(tmp.path("data") + "/lumio/Saved")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("[D] ", 0) == 0 && name != "[D] Plasma.LUM") fs::remove(e.path());
+    }
+    ASSERT_EQ(lumio("render --size 48x36 --frames 1400 --seed 5 --out " + tmp.path("r")), 0);
+    const auto f = frames("r");
+    ASSERT_EQ(f.size(), 1400u);
+    auto idat = [&](std::size_t frame) { return pngChunks(f[frame - 1])["IDAT"]; };
+    const std::string black = idat(1); // the first cloud is still growing
+    const std::string firstCloud = idat(674);
+    EXPECT_NE(firstCloud, black);
+    for (std::size_t n = 40; n < 674; n += 40) EXPECT_EQ(idat(n), firstCloud) << "frame " << n;
+    EXPECT_EQ(idat(675), black);  // the switch cleared the screen
+    EXPECT_NE(idat(720), black);  // and shows Plasma again,
+    EXPECT_NE(idat(720), firstCloud); // a new cloud
+    EXPECT_EQ(idat(1349), black); // the next switch
+}
+
 TEST_F(RenderCommand, RefusalsHaveMessagesAndExitCodes) {
     std::string text;
     const std::string common = " --frames 2 --seed 1 --out " + tmp.path("x");
