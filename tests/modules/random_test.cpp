@@ -307,18 +307,31 @@ TEST_F(RandomModule, SequencerPlaysItsItemsInOrderForTheirSeconds) {
     }
 }
 
+// A sequencer list whose items are all refused leaves an empty pool; a folder
+// holding only Random displays fails every one of the 50 attempts. Either
+// way the modules freed by the switch stay freed.
 TEST_F(RandomModule, NothingToPlayLeavesTheScreenEmptyUntilTheNextSwitch) {
     saveDisplay("Chooser", {kKindRandom});
-    SequenceItem s;
-    copyBounded(s.name, "Chooser");
-    display.sequence.items = {s, s};
-    addModule(display.modules, kKindStar);
-    addModule(display.modules, kKindSequencer);
-    HandOverSequencer(display.modules);
-    begin();
-    EXPECT_EQ(kindsOf(display.modules), std::vector<int>{kKindRandom});
-    nextSwitch();
-    EXPECT_EQ(kindsOf(display.modules), std::vector<int>{kKindRandom});
+    saveDisplay("Other Chooser", {kKindStar, kKindRandom});
+    for (const bool sequencer : {true, false}) {
+        SCOPED_TRACE(sequencer ? "sequencer" : "saved displays");
+        freeAllModules(display.modules);
+        addModule(display.modules, kKindStar);
+        if (sequencer) {
+            SequenceItem s;
+            copyBounded(s.name, "Chooser");
+            display.sequence.items = {s, s};
+            addModule(display.modules, kKindSequencer);
+            HandOverSequencer(display.modules);
+        } else {
+            addRandom(kRandomSaved);
+        }
+        begin();
+        EXPECT_EQ(kindsOf(display.modules), std::vector<int>{kKindRandom});
+        nextSwitch();
+        EXPECT_EQ(kindsOf(display.modules), std::vector<int>{kKindRandom});
+        random()->ops.free(*random());
+    }
 }
 
 } // namespace
