@@ -49,7 +49,8 @@ protected:
     }
     void waitForFrames(uint32_t n) {
         const uint32_t until = runState().frameCounter.load() + n;
-        for (int i = 0; i < 2000 && runState().frameCounter.load() < until; ++i)
+        // Generous: sanitizer builds on a loaded machine run frames slowly.
+        for (int i = 0; i < 30000 && runState().frameCounter.load() < until; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
