@@ -1,0 +1,22 @@
+# The same display, size and seed draw the same pictures on both systems: the
+# headless render's frame hashes from the Windows build under Wine equal the
+# Linux build's, pixels and colour tables alike.
+source "$(dirname "$0")/lib.sh"
+: "${LUMIO_LINUX_BIN:?LUMIO_LINUX_BIN must name the Linux build folder}"
+wine_begin render_same 640x480x24
+
+linux_home="$TEST_DIR/linux"
+mkdir -p "$linux_home"
+for display in "[D] Bezier" "[D] Plasma"; do
+    args=("$display" 120 90 600 60 4242)
+    want="$(XDG_CONFIG_HOME="$linux_home/config" XDG_DATA_HOME="$linux_home/data" \
+        "$LUMIO_LINUX_BIN/render_hash" "${args[@]}")" || fail "$display: the Linux render failed"
+    got="$(timeout 120 wine "$LUMIO_WIN_BIN/winprogs/render_hash.exe" "${args[@]}" 2>/dev/null | tr -d '\r')" ||
+        fail "$display: the Windows render failed"
+    [ "$(wc -l <<<"$want")" = 10 ] || fail "$display: expected 10 hashed frames, got: $want"
+    if [ "$got" != "$want" ]; then
+        diff <(echo "$want") <(echo "$got") >&2 || true
+        fail "$display: Windows and Linux draw different frames"
+    fi
+    echo "ok: $display: the same 10 frames on Windows and Linux"
+done
