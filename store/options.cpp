@@ -37,6 +37,17 @@ constexpr OptionField kFields[] = {
 
 bool validPriority(int32_t v) { return v == 32 || v == 64 || v == 128; }
 
+// The values both the start reset and the options read begin from; they
+// differ only in the homing rate.
+void presetOptions(Options& o, int32_t homingRate) {
+    o.slowCpu = 1;
+    o.autoGain = 1;
+    o.showInfo = 1;
+    o.showName = 0;
+    o.autoRun = 0;
+    o.homingRate = homingRate;
+}
+
 void publishSoundOptions(const Options& o) {
     SharedBlock block = processSharedBlock();
     if (!block.valid()) return;
@@ -63,23 +74,13 @@ int32_t defaultAnimationSpeed(uint32_t mhz) {
 void setProcessorMhzProbe(uint32_t (*probe)()) { g_mhzProbe.store(probe); }
 
 void resetStartOptions(Options& o) {
-    o.slowCpu = 1;
-    o.autoGain = 1;
-    o.showInfo = 1;
-    o.showName = 0;
-    o.autoRun = 0;
-    o.homingRate = 1000;
+    presetOptions(o, 1000);
     publishSoundOptions(o);
 }
 
 void ReadOptions(Options& o) {
     if (KeyExists(saverKeyPath())) {
-        o.slowCpu = 1;
-        o.autoGain = 1;
-        o.showInfo = 1;
-        o.showName = 0;
-        o.autoRun = 0;
-        o.homingRate = 10;
+        presetOptions(o, 10);
         for (const OptionField& f : kFields) {
             auto v = GetSaverInt(f.name);
             if (!v || *v < f.lo || *v > f.hi) continue;
