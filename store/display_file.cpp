@@ -41,12 +41,8 @@ void parseFields(std::string_view text, std::span<int32_t* const> out) {
 
 std::string_view kindName(int k) { return kKindNames[static_cast<std::size_t>(k)]; }
 
-bool moduleDiffers(const ControlSlot& c) {
-    return c.source != c.defaultSource || c.value != c.defaultValue || c.rangeLo != c.defaultRangeLo ||
-           c.rangeHi != c.defaultRangeHi || c.sense != c.defaultSense;
-}
-
-bool paletteDiffers(const PaletteControl& c) {
+// Module and palette controls carry the same five fields and their defaults.
+template <class Control> bool differsFromDefault(const Control& c) {
     return c.source != c.defaultSource || c.value != c.defaultValue || c.rangeLo != c.defaultRangeLo ||
            c.rangeHi != c.defaultRangeHi || c.sense != c.defaultSense;
 }
@@ -80,7 +76,7 @@ Profile buildProfile(Display& display) {
                     lines.emplace_back(std::string(kKindNames[kPluginPathNameIndex]),
                                        std::string(fieldText(m->pluginPath)));
                 for (const ControlSlot& c : m->controls)
-                    if (c.defined && moduleDiffers(c))
+                    if (c.defined && differsFromDefault(c))
                         lines.emplace_back(std::string(c.nameText()),
                                            fields(c.source, c.value, c.rangeLo, c.rangeHi, c.sense));
             }
@@ -95,7 +91,7 @@ Profile buildProfile(Display& display) {
     for (int prm = 0; prm < kPaletteParameters; ++prm)
         for (int c = 0; c < kPaletteChannels; ++c) {
             const PaletteControl& k = e.controls[prm][c];
-            if (paletteDiffers(k))
+            if (differsFromDefault(k))
                 lines.emplace_back(std::string(kPaletteParameterTable[prm].storedName) +
                                        std::string(kPaletteChannelNames[c]),
                                    fields(k.source, k.value, k.rangeLo, k.rangeHi, k.sense));
