@@ -171,7 +171,7 @@ public:
     // pixels outside the source surface leave the destination unchanged.
     bool BitBlt(int x, int y, int width, int height, const Surface& src, int xSrc, int ySrc, Rop rop = Rop::SrcCopy);
     // Stretches by nearest-pixel sampling (COLORONCOLOR). A negative width or
-    // height on either side mirrors along that axis; see stretchSpan() for which
+    // height on either side mirrors along that axis; see stretchAxis() for which
     // pixels a negative extent covers. `translate`, when given, maps each source
     // value (blits between surfaces with different colour tables).
     bool StretchBlt(int x, int y, int width, int height, const Surface& src, int xSrc, int ySrc, int wSrc,
