@@ -56,22 +56,6 @@ int nearestPaletteIndex(std::span<const PaletteEntry, kLogicalEntries> palette, 
     return best;
 }
 
-std::array<uint8_t, 256> translationTable(const ColourTable& from, const ColourTable& to) {
-    std::array<uint8_t, 256> t{};
-    for (int v = 0; v < 256; ++v) {
-        int best = 0, bestD = INT32_MAX;
-        for (int w = 0; w < 256 && bestD > 0; ++w) {
-            const int d = distance2(from[size_t(v)] & 0xFFFFFF, to[size_t(w)] & 0xFFFFFF);
-            if (d < bestD) {
-                bestD = d;
-                best = w;
-            }
-        }
-        t[size_t(v)] = uint8_t(best);
-    }
-    return t;
-}
-
 // ---- line walking ----------------------------------------------------------------
 
 namespace {

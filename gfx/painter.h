@@ -43,9 +43,6 @@ constexpr uint8_t inverted(uint8_t v) { return uint8_t(255 - v); }
 // GetNearestPaletteIndex: the first of the 236 entries nearest (squared RGB
 // distance) to the colour 0x00RRGGBB.
 int nearestPaletteIndex(std::span<const PaletteEntry, kLogicalEntries> palette, uint32_t xrgbColour);
-// For blits between surfaces with different colour tables (a capture into a
-// grey-ramp bitmap): value v of `from` becomes the nearest colour of `to`.
-std::array<uint8_t, 256> translationTable(const ColourTable& from, const ColourTable& to);
 
 // ---- Drawing objects (plain values; nothing to delete) -----------------------
 enum class PenStyle { Solid, Null };   // PS_SOLID, PS_NULL
