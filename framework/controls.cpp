@@ -298,6 +298,4 @@ void resetEvaluatorState() {
     g_gatePhase.store(50.0f);
 }
 
-void setGatePhase(float phase) { g_gatePhase.store(phase); }
-
 } // namespace lumio

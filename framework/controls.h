@@ -157,6 +157,5 @@ struct EvaluatorState {
 EvaluatorState evaluatorState();
 // Back to the start values: envelopes max 1e-11 / min 1e11, nextHoming 0, gatePhase 50.
 void resetEvaluatorState();
-void setGatePhase(float phase);
 
 } // namespace lumio
