@@ -128,13 +128,15 @@ int32_t defineControlTable(ModuleContext& ctx, std::span<const ControlDef> table
     return 0;
 }
 
+int32_t randomInRange(int32_t rangeLo, int32_t rangeHi) {
+    const int64_t lo = std::min(rangeLo, rangeHi);
+    const int64_t span = std::abs(static_cast<int64_t>(rangeHi) - rangeLo);
+    return static_cast<int32_t>(lo + rand() % (span + 1));
+}
+
 void randomizeControls(ModuleContext& ctx) {
-    for (ControlSlot& c : ctx.controls) {
-        if (c.source != kSourceRandom) continue;
-        const int64_t lo = std::min(c.rangeLo, c.rangeHi);
-        const int64_t span = std::abs(static_cast<int64_t>(c.rangeHi) - c.rangeLo);
-        c.value = static_cast<int32_t>(lo + rand() % (span + 1));
-    }
+    for (ControlSlot& c : ctx.controls)
+        if (c.source == kSourceRandom) c.value = randomInRange(c.rangeLo, c.rangeHi);
 }
 
 void modulateControls(ModuleContext& ctx) {

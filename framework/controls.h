@@ -80,8 +80,10 @@ int32_t defineControl(ModuleContext& ctx, int32_t slot, int32_t registrySlot, st
                       int32_t absMin, int32_t absMax, int32_t rangeLo, int32_t rangeHi, int32_t value,
                       int32_t source, int32_t sense, int32_t modulatable);
 
-// The "Random" draw for every slot whose source is "Random":
-// value = min(lo, hi) + rand() mod (|hi - lo| + 1).
+// The "Random" draw over a range, as module and palette controls take it:
+// min(lo, hi) + rand() mod (|hi - lo| + 1).
+int32_t randomInRange(int32_t rangeLo, int32_t rangeHi);
+// The "Random" draw for every slot whose source is "Random".
 void randomizeControls(ModuleContext& ctx);
 // One evaluation of every slot with a moving source, truncated into `value`.
 void modulateControls(ModuleContext& ctx);

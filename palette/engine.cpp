@@ -26,7 +26,7 @@ constexpr int32_t kQuietSteps = 236; // stepsSinceChange stops counting past thi
 // Steps in progress (one per palette thread), so a guard can wait them out.
 std::atomic<int32_t> stepRunning{0};
 
-bool moving(const PaletteControl& k) { return k.source >= 2; }
+bool moving(const PaletteControl& k) { return isMovingSource(k.source); }
 
 int32_t modulate(PaletteControl& k) {
     return ftol(evaluateSource(k.source, k.oscPhase, k.sense, k.rangeLo, k.rangeHi));
@@ -165,10 +165,7 @@ void GenerateEntry(PaletteEngine& e, int32_t c, int32_t i) {
 void GenerateChannel(PaletteEngine& e, int32_t c, uint32_t now) {
     for (auto& param : e.controls) {
         PaletteControl& k = param[c];
-        if (k.source != 1) continue;
-        const int64_t lo = std::min(k.rangeLo, k.rangeHi);
-        const int64_t span = std::abs(int64_t{k.rangeHi} - k.rangeLo);
-        k.value = static_cast<int32_t>(lo + rand() % (span + 1));
+        if (k.source == kSourceRandom) k.value = randomInRange(k.rangeLo, k.rangeHi);
     }
     for (auto& param : e.controls)
         if (moving(param[c])) param[c].value = modulate(param[c]);
