@@ -223,9 +223,8 @@ float evaluateSource(int32_t s, float& phase, int32_t sense, int32_t lo, int32_t
 void homingStep(int32_t rate, uint32_t now) {
     if (rate == 1000) return;
     const uint32_t next = g_nextHoming.load(std::memory_order_relaxed);
-    // Compared across the 32-bit wrap of the tick count, so homing goes on
-    // after 49 days; 0 means "never homed yet".
-    if (next != 0 && static_cast<int32_t>(now - next) <= 0) return;
+    // 0 means "never homed yet".
+    if (next != 0 && !tickAfter(now, next)) return;
     const auto home = [](std::atomic<float>& mx, const std::atomic<float>& mn) {
         const double v = (static_cast<double>(mx.load(std::memory_order_relaxed)) * 49.0 +
                           mn.load(std::memory_order_relaxed)) * 0.02;
