@@ -21,6 +21,7 @@ namespace lumio::scr {
 namespace {
 
 using win32::DefScreenSaverProc;
+using win32::virtualScreen;
 
 class SpeakerBeep final : public Beep {
 public:
@@ -78,11 +79,6 @@ struct SaverWindow {
     bool countedFullScreen = false;
 };
 SaverWindow saver;
-
-RECT virtualScreen() {
-    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    return RECT{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-}
 
 void paintBlack(HWND hwnd, HDC dc) {
     RECT r{};

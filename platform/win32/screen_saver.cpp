@@ -70,21 +70,6 @@ bool registerSaverClass(HINSTANCE instance) {
     return RegisterClassA(&wc) != 0;
 }
 
-RECT virtualScreen() {
-    RECT r{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
-    const int cx = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    const int cy = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    if (cx == 0 || cy == 0) {
-        HDC screen = GetDC(nullptr);
-        GetClipBox(screen, &r);
-        ReleaseDC(nullptr, screen);
-        return r;
-    }
-    r.right = r.left + cx;
-    r.bottom = r.top + cy;
-    return r;
-}
-
 int messageLoop() {
     MSG msg{};
     BOOL got;
@@ -150,6 +135,21 @@ int changePassword(HWND owner) {
 }
 
 } // namespace
+
+RECT virtualScreen() {
+    RECT r{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+    const int cx = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int cy = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (cx == 0 || cy == 0) {
+        HDC screen = GetDC(nullptr);
+        GetClipBox(screen, &r);
+        ReleaseDC(nullptr, screen);
+        return r;
+    }
+    r.right = r.left + cx;
+    r.bottom = r.top + cy;
+    return r;
+}
 
 bool isWindows9x() { return (GetVersion() & 0x80000000u) != 0; }
 bool saverIsPreview() { return g.preview; }

@@ -34,6 +34,9 @@ void postSaverQuit(int code);
 bool saverIsPreview();
 bool isWindows9x();
 
+// The rectangle of all monitors, where the full-screen window goes.
+RECT virtualScreen();
+
 // Windows 9x: true when the screen-saver password is switched on.
 bool screenSaverPasswordSet();
 // Windows 9x password verifier of "PASSWORD.CPL"; true (allowed) when the
