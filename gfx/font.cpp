@@ -48,18 +48,19 @@ std::shared_ptr<const Font::Face> findFace(std::string_view face) {
 
 } // namespace
 
-void registerFontBytes(std::string_view face, std::shared_ptr<const std::vector<uint8_t>> ttf) {
-    if (!ttf || ttf->empty()) return;
+bool registerFontBytes(std::string_view face, std::shared_ptr<const std::vector<uint8_t>> ttf) {
+    if (!ttf || ttf->empty()) return false;
     auto f = std::make_shared<Font::Face>();
     f->bytes = std::move(ttf);
     const unsigned char* data = f->bytes->data();
     const int offset = stbtt_GetFontOffsetForIndex(data, 0);
-    if (offset < 0 || !stbtt_InitFont(&f->info, data, offset)) return;
+    if (offset < 0 || !stbtt_InitFont(&f->info, data, offset)) return false;
     stbtt_GetFontVMetrics(&f->info, &f->ascent, &f->descent, &f->lineGap);
     Registry& r = registry();
     std::lock_guard g(r.lock);
     r.faces[lower(face)] = f;
     if (!r.first) r.first = f;
+    return true;
 }
 
 bool registerFontFile(std::string_view face, const std::string& path) {
@@ -69,8 +70,7 @@ bool registerFontFile(std::string_view face, const std::string& path) {
                                                         std::istreambuf_iterator<char>());
     // stb_truetype trusts the tables it is given; refuse what is plainly no font.
     if (bytes->size() < 12) return false;
-    registerFontBytes(face, bytes);
-    return bool(findFace(face));
+    return registerFontBytes(face, bytes);
 }
 
 int mulDiv(int a, int b, int c) {

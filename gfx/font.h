@@ -12,8 +12,9 @@ namespace lumio::gfx {
 
 // Font bytes come from the platform: the core never opens system folders
 // itself. Linux registers Liberation Sans as "Arial", Windows the system's
-// Arial from its Fonts folder. Faces are matched case-insensitively.
-void registerFontBytes(std::string_view face, std::shared_ptr<const std::vector<uint8_t>> ttf);
+// Arial from its Fonts folder. Faces are matched case-insensitively. False
+// when the bytes are no font (nothing is registered then).
+bool registerFontBytes(std::string_view face, std::shared_ptr<const std::vector<uint8_t>> ttf);
 // Reads a TrueType file and registers it; false when it cannot be read or parsed.
 bool registerFontFile(std::string_view face, const std::string& path);
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
+
 #include "gfx/font.h"
 #include "gfx/painter.h"
 #include "platform/fonts.h"
@@ -29,6 +33,19 @@ TEST_F(Text, FontSizesFollowPointsAtNinetySixDpi) {
     EXPECT_EQ(small.textExtent("").cx, 0);
     // An unknown face falls back to the registered one.
     EXPECT_TRUE(Font("No Such Face", -20).valid());
+}
+
+// With a face already registered, a file that is no font must still be refused:
+// the fallback to the first face is for drawing, not for registering.
+TEST_F(Text, AFileThatIsNoFontIsRefused) {
+    const std::string path = ::testing::TempDir() + "not_a_font.ttf";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(64, 'x');
+    }
+    EXPECT_FALSE(registerFontFile("Not A Font", path));
+    EXPECT_FALSE(registerFontFile("Not A Font", path + ".missing"));
+    std::remove(path.c_str());
 }
 
 TEST_F(Text, OutlineClipInvertsOnlyTheGlyphs) {
