@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -91,6 +92,13 @@ void modulateControls(ModuleContext& ctx);
 // their default, range ends outside them to the nearest limit's side
 // (rangeLo -> absMin, rangeHi -> absMax).
 void clampControls(ModuleContext& ctx);
+
+// A control's value for the run, kept inside its absolute limits: a sound
+// level from another process is not limited, and a tiling or symmetry of 0
+// would divide by zero.
+inline int32_t withinLimits(const ControlSlot& c, int32_t v) {
+    return std::clamp(v, c.absMin, std::max(c.absMin, c.absMax));
+}
 
 // Whether a module re-reads the control every frame: oscillators, toggles and
 // "Noise" always; sound sources only while the process's shared block says

@@ -37,6 +37,9 @@ int32_t stagingStart(ModuleContext& ctx);
 int32_t stagingDraw(ModuleContext& ctx);
 int32_t stagingFree(ModuleContext& ctx);
 
+// The value of a slot at the start of a run, inside its absolute limits.
+inline int32_t startValue(const ModuleContext& ctx, int slot) { return withinLimits(ctx.control(slot), ctx.control(slot).value); }
+
 // PlugIn (kind 20) gets its operations from its library. These are the two
 // pieces of its controls the host owns: the common "Strength" every plug-in
 // shares (slot 9), and the plug-in's own definer, which refuses slot 9 and

@@ -43,12 +43,6 @@ constexpr std::array<uint16_t, gfx::kLogicalEntries> kIdentityIndices = [] {
     return t;
 }();
 
-// Values are read inside their absolute limits, so a tiling of 0 cannot divide by zero.
-int32_t startValue(const ModuleContext& ctx, int slot) {
-    const ControlSlot& c = ctx.control(slot);
-    return std::clamp(c.value, c.absMin, std::max(c.absMin, c.absMax));
-}
-
 PlasmaState* stateOf(ModuleContext& ctx) { return static_cast<PlasmaState*>(ctx.state.get()); }
 
 void freeBuffers(PlasmaState& s) {

@@ -3,7 +3,6 @@
 // trail, rotated copies and mirrored tiles.
 #include "modules/vector/bezier.h"
 
-#include <algorithm>
 #include <new>
 
 #include "base/numeric.h"
@@ -43,12 +42,6 @@ enum Slot : int {
 };
 
 int32_t defineControls(ModuleContext& ctx) { return defineControlTable(ctx, kControls); }
-
-// A control's value for the run, kept inside its absolute limits: a sound
-// level from another process is not limited, and a tiling or symmetry of 0
-// would divide by zero.
-int32_t withinLimits(const ControlSlot& c, int32_t v) { return std::clamp(v, c.absMin, std::max(c.absMin, c.absMax)); }
-int32_t startValue(const ModuleContext& ctx, int slot) { return withinLimits(ctx.control(slot), ctx.control(slot).value); }
 
 // The controls re-read every draw call while their source moves, in the
 // order they are evaluated, and where each lands.
