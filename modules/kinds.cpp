@@ -29,6 +29,4 @@ int32_t stagingStart(ModuleContext& ctx) {
 
 int32_t stagingDraw(ModuleContext&) { return 0; }
 
-int32_t stagingFree(ModuleContext& ctx) { return freeModuleState(ctx); }
-
 } // namespace lumio

@@ -31,11 +31,10 @@ extern const ModuleOperations kRandomOperations;
 
 // Staging operations: an empty private record, the start-of-run control
 // draw (randomise, then evaluate every moving source once), and a draw that
-// changes nothing and answers 0.
+// changes nothing and answers 0; their `free` is freeModuleState.
 int32_t stagingAllocate(ModuleContext& ctx);
 int32_t stagingStart(ModuleContext& ctx);
 int32_t stagingDraw(ModuleContext& ctx);
-int32_t stagingFree(ModuleContext& ctx);
 
 // The value of a slot at the start of a run, inside its absolute limits.
 inline int32_t startValue(const ModuleContext& ctx, int slot) { return withinLimits(ctx.control(slot), ctx.control(slot).value); }

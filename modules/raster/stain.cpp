@@ -29,6 +29,6 @@ int32_t defineControls(ModuleContext& ctx) { return defineControlTable(ctx, kCon
 } // namespace
 
 // Staging: the drawing of this kind is not built yet; its draw changes nothing and answers 0.
-const ModuleOperations kStainOperations = {defineControls, stagingDraw, stagingAllocate, stagingStart, stagingFree, nullptr};
+const ModuleOperations kStainOperations = {defineControls, stagingDraw, stagingAllocate, stagingStart, freeModuleState, nullptr};
 
 } // namespace lumio
