@@ -15,14 +15,8 @@ bool TestDisplayInstall::install(const std::string& path) {
     restore();
     copyBounded(savedActive_, GetSaverString(kActiveValue).value_or(""));
     const std::string name(kTestingDisplay);
-    bool done = false;
-    if (!IsOldDisplayFile(path)) {
-        done = copyFile(path, DisplayPath(name));
-    } else if (ImportOldDisplayFile(name, path)) {
-        LoadRegistryDisplay(name);
-        DeleteRegistryDisplay(name);
-        done = SaveDisplay(name);
-    }
+    const bool done = IsOldDisplayFile(path) ? LoadOldDisplayFile(name, path) && SaveDisplay(name)
+                                             : copyFile(path, DisplayPath(name));
     if (!done) return false;
     SetSaverString(kActiveValue, name);
     loaded_ = true;

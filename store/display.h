@@ -89,6 +89,9 @@ bool AnyDisplayFileExists();
 std::vector<std::string> ListDisplayNames();
 bool IsOldDisplayFile(const std::string& path);
 bool ImportOldDisplayFile(std::string_view name, const std::string& path);
+// An older-format file into the display, through the registry layout under
+// `name`, which is deleted again afterwards.
+bool LoadOldDisplayFile(std::string_view name, const std::string& path, Display& display = currentDisplay());
 bool HasRandomModule(std::string_view name);
 bool HasSequencer(std::string_view name);
 // The file text a save would write, for tests and tools.

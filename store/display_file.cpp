@@ -233,9 +233,7 @@ int32_t LoadDisplayFile(std::string_view name, Display& display) {
 
     if (p.getInt(kHeader, "Magic", 0) == 0 && IsOldDisplayFile(path)) {
         const std::string active = GetSaverString(kActiveValue).value_or("");
-        if (!ImportOldDisplayFile(kTestingDisplay, path)) return 0;
-        LoadRegistryDisplay(kTestingDisplay, display);
-        DeleteRegistryDisplay(kTestingDisplay);
+        if (!LoadOldDisplayFile(kTestingDisplay, path, display)) return 0;
         setDisplayName(display, name);
         SaveDisplay(std::string(name), display);
         SetSaverString(kActiveValue, active);
@@ -295,14 +293,16 @@ bool sectionUsed(std::string_view name, std::string_view section) {
 bool HasRandomModule(std::string_view name) { return sectionUsed(name, kKindNames[kKindRandom]); }
 bool HasSequencer(std::string_view name) { return sectionUsed(name, kKindNames[kKindSequencer]); }
 
+bool LoadOldDisplayFile(std::string_view name, const std::string& path, Display& display) {
+    if (!ImportOldDisplayFile(name, path)) return false;
+    LoadRegistryDisplay(name, display);
+    DeleteRegistryDisplay(name);
+    return true;
+}
+
 bool ImportDisplayFile(const std::string& path, Display& display) {
     const std::string name(baseNameOf(path));
-    if (IsOldDisplayFile(path)) {
-        if (!ImportOldDisplayFile(name, path)) return false;
-        LoadRegistryDisplay(name, display);
-        DeleteRegistryDisplay(name);
-        return SaveDisplay(name, display);
-    }
+    if (IsOldDisplayFile(path)) return LoadOldDisplayFile(name, path, display) && SaveDisplay(name, display);
     if (!copyFile(path, DisplayPath(name))) return false;
     LoadDisplayFile(name, display);
     return true;
