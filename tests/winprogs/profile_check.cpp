@@ -68,6 +68,18 @@ std::vector<Case> cases() {
     };
 }
 
+// A struct query's answer: FALSE, or TRUE followed by the bytes read.
+std::string structAnswer(bool ok, const std::vector<uint8_t>& bytes) {
+    if (!ok) return "FALSE";
+    std::string s = "TRUE";
+    char buf[8];
+    for (uint8_t b : bytes) {
+        std::snprintf(buf, sizeof buf, " %02X", b);
+        s += buf;
+    }
+    return s;
+}
+
 std::string query(const lumio::Profile& p, const Query& q) {
     char buf[64];
     switch (q.kind) {
@@ -75,13 +87,8 @@ std::string query(const lumio::Profile& p, const Query& q) {
     case Query::Int: std::snprintf(buf, sizeof buf, "%u", p.getInt(q.section, q.key, -7)); return buf;
     case Query::Struct: {
         std::vector<uint8_t> out(q.size);
-        if (!p.getStruct(q.section, q.key, out)) return "FALSE";
-        std::string s = "TRUE";
-        for (uint8_t b : out) {
-            std::snprintf(buf, sizeof buf, " %02X", b);
-            s += buf;
-        }
-        return s;
+        const bool ok = p.getStruct(q.section, q.key, out);
+        return structAnswer(ok, out);
     }
     }
     return {};
@@ -100,13 +107,8 @@ std::string queryWindows(const std::string& file, const Query& q) {
         return buf;
     case Query::Struct: {
         std::vector<uint8_t> out(q.size);
-        if (!GetPrivateProfileStructA(q.section, q.key, out.data(), q.size, file.c_str())) return "FALSE";
-        std::string s = "TRUE";
-        for (uint8_t b : out) {
-            std::snprintf(buf, sizeof buf, " %02X", b);
-            s += buf;
-        }
-        return s;
+        const bool ok = GetPrivateProfileStructA(q.section, q.key, out.data(), q.size, file.c_str()) != FALSE;
+        return structAnswer(ok, out);
     }
     }
     return {};
