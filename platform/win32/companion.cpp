@@ -1,16 +1,12 @@
 #include "platform/win32/companion.h"
 
+#include "platform/files.h"
 #include "runtime/command_line.h"
 #include "runtime/companion.h"
 
 namespace lumio::win32 {
 
 namespace {
-
-bool isFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 bool reachesScreenBottom(HWND window) {
     RECT r{};
@@ -26,7 +22,7 @@ bool reachesScreenBottom(HWND window) {
 bool runProgramCommand(const std::string& command) {
     const ProgramCommand split = splitProgramCommand(command);
     const std::string program(split.program), arguments(split.arguments);
-    if (program.empty() || !isFile(program)) return false;
+    if (program.empty() || !fileExists(program)) return false;
     std::string line = "\"" + program + "\"";
     if (!arguments.empty()) line += " " + arguments;
 
