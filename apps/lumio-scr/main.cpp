@@ -5,10 +5,13 @@
 #include "apps/lumio-scr/saver_window.h"
 #include "platform/win32/screen_saver.h"
 #include "runtime/processor.h"
+#include "store/display.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // A missing "Speed" option takes its default from the processor's clock.
     lumio::installProcessorProbe();
+    // The store's refusals (an empty sequence list, a failed load) sound the system beep.
+    lumio::setStoreBeep([] { MessageBeep(0); });
     lumio::win32::ScreenSaverProgram program;
     program.saverProc = lumio::scr::ScreenSaverProc;
     program.configureDialog = lumio::scr::ScreenSaverConfigureDialog;
