@@ -35,6 +35,14 @@ std::string_view fieldText(const std::array<char, N>& f) {
 inline constexpr std::size_t kPathSize = 260;
 inline constexpr std::size_t kNameSize = 32;
 
+// The value of one hexadecimal digit of either case; -1 for any other character.
+inline int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 // ASCII case-insensitive comparison, as the registry and profile files compare names.
 bool equalsNoCase(std::string_view a, std::string_view b);
 std::string toUpperAscii(std::string_view s);

@@ -21,13 +21,6 @@ std::string_view noLineEnd(std::string_view s) {
     return end == std::string_view::npos ? s : s.substr(0, end);
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 Profile Profile::parse(std::string_view text) {
@@ -154,7 +147,7 @@ uint32_t Profile::getInt(std::string_view section, std::string_view key, int32_t
     }
     uint32_t v = 0;
     for (; i < s.size(); ++i) {
-        int d = hexValue(s[i]);
+        int d = hexDigitValue(s[i]);
         if (d < 0 || uint32_t(d) >= base) break;
         v = v * base + uint32_t(d);
     }
@@ -167,7 +160,7 @@ bool Profile::getStruct(std::string_view section, std::string_view key, std::spa
     uint32_t sum = 0;
     std::vector<uint8_t> bytes(out.size());
     for (std::size_t i = 0; i <= out.size(); ++i) {
-        int hi = hexValue((*v)[2 * i]), lo = hexValue((*v)[2 * i + 1]);
+        int hi = hexDigitValue((*v)[2 * i]), lo = hexDigitValue((*v)[2 * i + 1]);
         if (hi < 0 || lo < 0) return false;
         uint8_t b = uint8_t(hi << 4 | lo);
         if (i == out.size()) {

@@ -75,13 +75,6 @@ std::size_t parseQuoted(std::string_view s, std::string& out) {
     return 0;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool parseHexBytes(std::string_view s, std::vector<uint8_t>& out) {
     out.clear();
     s = trim(s);
@@ -89,8 +82,8 @@ bool parseHexBytes(std::string_view s, std::vector<uint8_t>& out) {
     std::size_t i = 0;
     while (true) {
         while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-        int hi = i < s.size() ? hexDigit(s[i]) : -1;
-        int lo = i + 1 < s.size() ? hexDigit(s[i + 1]) : -1;
+        int hi = i < s.size() ? hexDigitValue(s[i]) : -1;
+        int lo = i + 1 < s.size() ? hexDigitValue(s[i + 1]) : -1;
         if (hi < 0) return false;
         if (lo < 0) { // a single digit, as in "hex:0"
             out.push_back(uint8_t(hi));
@@ -216,7 +209,7 @@ void parseRegFile(std::string_view bytes, MemorySettingsStore& into, std::vector
             uint32_t u = 0;
             bool ok = !digits.empty() && digits.size() <= 8;
             for (char c : digits) {
-                int d = hexDigit(c);
+                int d = hexDigitValue(c);
                 if (d < 0) ok = false;
                 u = u << 4 | uint32_t(d < 0 ? 0 : d);
             }
@@ -234,7 +227,7 @@ void parseRegFile(std::string_view bytes, MemorySettingsStore& into, std::vector
                 uint32_t t = 0;
                 bool ok = close != std::string_view::npos && close > 1 && close <= 9;
                 for (std::size_t i = 1; ok && i < close; ++i) {
-                    int d = hexDigit(after[i]);
+                    int d = hexDigitValue(after[i]);
                     if (d < 0) ok = false;
                     else t = t << 4 | uint32_t(d);
                 }
