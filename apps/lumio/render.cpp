@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/lumio/exit_codes.h"
 #include "platform/files.h"
 #include "runtime/render.h"
 #include "runtime/saver_start.h"
@@ -21,11 +22,6 @@
 namespace lumio::app {
 
 namespace {
-
-constexpr int kExitUsage = 2;
-constexpr int kExitNoDisplay = 3;
-constexpr int kExitDamaged = 4;
-constexpr int kExitWrite = 5;
 
 void usage() {
     std::fprintf(stderr,

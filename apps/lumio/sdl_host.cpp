@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "apps/lumio/exit_codes.h"
 #include "base/version.h"
 #include "framework/shared_block.h"
 #include "platform/clock.h"
@@ -34,12 +35,6 @@
 namespace lumio::app {
 
 namespace {
-
-constexpr int kExitUsage = 2;
-constexpr int kExitNoDisplay = 3;
-constexpr int kExitDamaged = 4;
-constexpr int kExitNoVideo = 6;
-constexpr int kExitNoBlock = 7;
 
 constexpr uint32_t kIdleWaitMs = 10;
 // A window being dragged larger sends a stream of sizes; the run restarts
