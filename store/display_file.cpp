@@ -262,7 +262,6 @@ int32_t LoadDisplayFile(std::string_view name, Display& display) {
                 }
                 readControls(p, section, *m);
             }
-            clampControls(*m);
             section = std::string(kindName(k)) + number(uint32_t(++count));
         }
     }

@@ -143,7 +143,6 @@ int32_t LoadRegistryDisplay(std::string_view name, Display& display) {
             c.source = s.readInt32(kUser, key, suffixed("Check", n)).value_or(c.defaultSource);
             c.sense = s.readInt32(kUser, key, suffixed("Sense", n)).value_or(c.defaultSense);
         }
-        clampControls(*m);
     }
 
     PaletteEngine& engine = display.palette();
