@@ -1,26 +1,17 @@
 #pragma once
 // The saver's keys and mouse, independent of any window system: each host
-// maps its own key codes onto Key and forwards key presses, releases and
-// mouse movements here.
+// maps its own key codes onto Key (platform/keys.h) and forwards key presses,
+// releases and mouse movements here.
 #include <cstdint>
 
 #include "framework/shared_block.h"
+#include "platform/keys.h"
 #include "runtime/run_state.h"
 
 namespace lumio {
 
 class Beep;
 class DisplayRun;
-
-enum class Key : int32_t {
-    Other = 0, // any key that is no hot key: it ends the saver
-    Tab, Shift, Escape, Left, Right, Up, Down, Delete,
-    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-    I, S, T, W,
-    Add,      // numeric keypad plus
-    Subtract, // numeric keypad minus
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F11, F12,
-};
 
 // What the keys ask of the saver window itself.
 class SaverWindowActions {
