@@ -43,6 +43,14 @@ inline int hexDigitValue(char c) {
     return -1;
 }
 
+// The blanks between the words of a command line: spaces and tabs.
+inline bool isCommandLineBlank(char c) { return c == ' ' || c == '\t'; }
+inline std::string_view skipCommandLineBlanks(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && isCommandLineBlank(s[i])) ++i;
+    return s.substr(i);
+}
+
 // ASCII case-insensitive comparison, as the registry and profile files compare names.
 bool equalsNoCase(std::string_view a, std::string_view b);
 std::string toUpperAscii(std::string_view s);

@@ -8,14 +8,7 @@ namespace lumio {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view skipBlanks(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && isBlank(s[i])) ++i;
-    return s.substr(i);
-}
 
 // Decimal digits up to the first non-digit. Too many digits saturate, so an
 // absurd handle stays "not a window" instead of wrapping onto a real one.
@@ -33,9 +26,9 @@ bool readDecimal(std::string_view s, uint64_t& value) {
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string_view nextWord(std::string_view& rest) {
-    rest = skipBlanks(rest);
+    rest = skipCommandLineBlanks(rest);
     std::size_t n = 0;
-    while (n < rest.size() && !isBlank(rest[n])) ++n;
+    while (n < rest.size() && !isCommandLineBlank(rest[n])) ++n;
     std::string_view word = rest.substr(0, n);
     rest.remove_prefix(n);
     return word;
@@ -49,14 +42,14 @@ std::string_view argumentsAfterProgramName(std::string_view commandLine) {
         i = commandLine.find('"', 1);
         i = i == std::string_view::npos ? commandLine.size() : i + 1;
     } else {
-        while (i < commandLine.size() && !isBlank(commandLine[i])) ++i;
+        while (i < commandLine.size() && !isCommandLineBlank(commandLine[i])) ++i;
     }
-    return skipBlanks(commandLine.substr(i));
+    return skipCommandLineBlanks(commandLine.substr(i));
 }
 
 CommandLineRole parseRole(std::string_view arguments) {
     std::size_t i = 0;
-    while (i < arguments.size() && (isBlank(arguments[i]) || arguments[i] == '-' || arguments[i] == '/')) ++i;
+    while (i < arguments.size() && (isCommandLineBlank(arguments[i]) || arguments[i] == '-' || arguments[i] == '/')) ++i;
     CommandLineRole r;
     if (i == arguments.size()) return r; // nothing: configuration without an owner
     r.letter = upper(arguments[i]);
@@ -72,11 +65,11 @@ CommandLineRole parseRole(std::string_view arguments) {
     case 'P':
     case 'L':
         r.role = RunRole::Preview;
-        r.hasWindow = readDecimal(skipBlanks(after), r.window);
+        r.hasWindow = readDecimal(skipCommandLineBlanks(after), r.window);
         break;
     case 'A':
         r.role = RunRole::PasswordChange;
-        r.hasWindow = readDecimal(skipBlanks(after), r.window);
+        r.hasWindow = readDecimal(skipCommandLineBlanks(after), r.window);
         break;
     default:
         r.role = RunRole::Invalid;
@@ -101,23 +94,6 @@ DisplayFileCandidates displayFileCandidates(std::string_view commandLine) {
     DisplayFileCandidates c;
     c.third = nextWord(rest);
     c.fourth = nextWord(rest);
-    return c;
-}
-
-ProgramCommand splitProgramCommand(std::string_view command) {
-    command = skipBlanks(command);
-    ProgramCommand c;
-    if (!command.empty() && command[0] == '"') {
-        const std::size_t close = command.find('"', 1);
-        if (close == std::string_view::npos) return c; // unbalanced: names nothing
-        c.program = command.substr(1, close - 1);
-        c.arguments = skipBlanks(command.substr(close + 1));
-        return c;
-    }
-    std::size_t n = 0;
-    while (n < command.size() && !isBlank(command[n])) ++n;
-    c.program = command.substr(0, n);
-    c.arguments = skipBlanks(command.substr(n));
     return c;
 }
 

@@ -51,13 +51,4 @@ struct DisplayFileCandidates {
 };
 DisplayFileCandidates displayFileCandidates(std::string_view commandLine);
 
-// A registered command line split into the program it names and the rest: a
-// quoted first word is the program, otherwise the text up to the first blank.
-// Used to start exactly that program, without any shell or path search.
-struct ProgramCommand {
-    std::string_view program;
-    std::string_view arguments;
-};
-ProgramCommand splitProgramCommand(std::string_view command);
-
 } // namespace lumio

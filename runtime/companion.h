@@ -1,10 +1,11 @@
 #pragma once
 // Starting the companion sound player, whose command its installer leaves as
 // the default value of HKEY_LOCAL_MACHINE\Software\AuralisPro.
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/processes.h"
 
 namespace lumio {
 
@@ -16,12 +17,9 @@ inline constexpr std::size_t kCompanionCommandMax = 260;
 // when the player is to start playing; none when nothing is registered.
 std::optional<std::string> companionCommand(bool withPlay);
 
-// Runs a command line; answers whether a process was started. The platform
-// supplies it (it starts exactly the program the command names).
-using CommandRunner = std::function<bool(const std::string& command)>;
-
 // Starts the companion. Asked to play, it starts only from a saver whose
-// window reaches the bottom of the screen, so previews never start it.
+// window reaches the bottom of the screen, so previews never start it. `run`
+// is the platform's runProgramCommand outside tests.
 bool launchCompanion(bool withPlay, bool windowReachesScreenBottom, const CommandRunner& run);
 
 } // namespace lumio

@@ -4,11 +4,12 @@
 
 #include <memory>
 
+#include "platform/processes.h"
 #include "platform/shared_memory.h"
-#include "platform/win32/companion.h"
 #include "platform/win32/gdi_presenter.h"
 #include "platform/win32/screen_saver.h"
 #include "runtime/command_line.h"
+#include "runtime/companion.h"
 #include "runtime/display_run.h"
 #include "runtime/hot_keys.h"
 #include "runtime/run_state.h"
@@ -28,6 +29,15 @@ public:
     void tone(uint32_t frequencyHz, uint32_t durationMs) override { ::Beep(frequencyHz, durationMs); }
 };
 
+bool reachesScreenBottom(HWND window) {
+    RECT r{};
+    if (!GetWindowRect(window, &r)) return false;
+    HDC screen = GetDC(nullptr);
+    const int height = GetDeviceCaps(screen, VERTRES);
+    ReleaseDC(nullptr, screen);
+    return r.bottom == height;
+}
+
 // The window and screen side of the run.
 class WindowHost final : public RunHost {
 public:
@@ -40,7 +50,11 @@ public:
         SetThreadPriority(GetCurrentThread(),
                           thread == RunThread::Display ? THREAD_PRIORITY_BELOW_NORMAL : THREAD_PRIORITY_NORMAL);
     }
-    bool launchCompanion() override { return win32::launchCompanion(window_, true); }
+    // The player starts playing only from a window that reaches the screen's
+    // bottom (full screen, never a preview).
+    bool launchCompanion() override {
+        return lumio::launchCompanion(true, reachesScreenBottom(window_), runProgramCommand);
+    }
     void flush() override { GdiFlush(); }
 
 private:

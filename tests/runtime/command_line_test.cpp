@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
+#include <utility>
 
 namespace lumio {
 namespace {
@@ -112,25 +112,6 @@ TEST(CommandLineConventions, DisplayFileWords) {
     c = displayFileCandidates("LUMIO.SCR /s");
     EXPECT_EQ(c.third, "");
     EXPECT_EQ(c.fourth, "");
-}
-
-TEST(CommandLineConventions, RegisteredCommandNamesOneProgram) {
-    const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"C:\\AURALIS\\AURALIS.EXE", "C:\\AURALIS\\AURALIS.EXE", ""},
-        {"C:\\AURALIS\\AURALIS.EXE /min  x", "C:\\AURALIS\\AURALIS.EXE", "/min  x"},
-        {"\"C:\\Program Files\\Auralis\\AURALIS.EXE\" /min", "C:\\Program Files\\Auralis\\AURALIS.EXE", "/min"},
-        {"  \"C:\\A B\\P.EXE\"", "C:\\A B\\P.EXE", ""},
-        {"\"C:\\A B\\P.EXE", "", ""}, // unbalanced quote names nothing
-        {"", "", ""},
-        // Shell characters are plain text of the argument, never a second command.
-        {"P.EXE & DEL C:\\X", "P.EXE", "& DEL C:\\X"},
-    };
-    for (const auto& [command, program, arguments] : cases) {
-        SCOPED_TRACE(command);
-        const ProgramCommand c = splitProgramCommand(command);
-        EXPECT_EQ(c.program, program);
-        EXPECT_EQ(c.arguments, arguments);
-    }
 }
 
 } // namespace

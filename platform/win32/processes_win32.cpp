@@ -1,23 +1,9 @@
-#include "platform/win32/companion.h"
+#include <windows.h>
 
 #include "platform/files.h"
-#include "runtime/command_line.h"
-#include "runtime/companion.h"
+#include "platform/processes.h"
 
-namespace lumio::win32 {
-
-namespace {
-
-bool reachesScreenBottom(HWND window) {
-    RECT r{};
-    if (!GetWindowRect(window, &r)) return false;
-    HDC screen = GetDC(nullptr);
-    const int height = GetDeviceCaps(screen, VERTRES);
-    ReleaseDC(nullptr, screen);
-    return r.bottom == height;
-}
-
-} // namespace
+namespace lumio {
 
 bool runProgramCommand(const std::string& command) {
     const ProgramCommand split = splitProgramCommand(command);
@@ -38,8 +24,4 @@ bool runProgramCommand(const std::string& command) {
     return true;
 }
 
-bool launchCompanion(HWND window, bool withPlay) {
-    return lumio::launchCompanion(withPlay, withPlay && reachesScreenBottom(window), runProgramCommand);
-}
-
-} // namespace lumio::win32
+} // namespace lumio

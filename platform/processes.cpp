@@ -1,0 +1,24 @@
+#include "platform/processes.h"
+
+#include "base/strings.h"
+
+namespace lumio {
+
+ProgramCommand splitProgramCommand(std::string_view command) {
+    command = skipCommandLineBlanks(command);
+    ProgramCommand c;
+    if (!command.empty() && command[0] == '"') {
+        const std::size_t close = command.find('"', 1);
+        if (close == std::string_view::npos) return c; // unbalanced: names nothing
+        c.program = command.substr(1, close - 1);
+        c.arguments = skipCommandLineBlanks(command.substr(close + 1));
+        return c;
+    }
+    std::size_t n = 0;
+    while (n < command.size() && !isCommandLineBlank(command[n])) ++n;
+    c.program = command.substr(0, n);
+    c.arguments = skipCommandLineBlanks(command.substr(n));
+    return c;
+}
+
+} // namespace lumio

@@ -1,0 +1,29 @@
+#pragma once
+// Starting another program from a command line registered in the settings
+// (the companion player's): exactly the program the command names, never
+// through a shell, a search along the path, or guesses at where a blank ends
+// the program's name.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace lumio {
+
+// A registered command line split into the program it names and the rest: a
+// quoted first word is the program, otherwise the text up to the first blank.
+struct ProgramCommand {
+    std::string_view program;
+    std::string_view arguments;
+};
+ProgramCommand splitProgramCommand(std::string_view command);
+
+// Runs a command line; answers whether a process was started. Tests stand in
+// their own for the platform's runProgramCommand.
+using CommandRunner = std::function<bool(const std::string& command)>;
+
+// Starts the program that splitProgramCommand finds, with the rest as its
+// arguments; false when that names no existing file or the start fails.
+// Built for Windows (platform/win32); the Linux host starts no companion.
+bool runProgramCommand(const std::string& command);
+
+} // namespace lumio

@@ -1,0 +1,30 @@
+#include "platform/processes.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace lumio {
+namespace {
+
+TEST(ProgramCommand, RegisteredCommandNamesOneProgram) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"C:\\AURALIS\\AURALIS.EXE", "C:\\AURALIS\\AURALIS.EXE", ""},
+        {"C:\\AURALIS\\AURALIS.EXE /min  x", "C:\\AURALIS\\AURALIS.EXE", "/min  x"},
+        {"\"C:\\Program Files\\Auralis\\AURALIS.EXE\" /min", "C:\\Program Files\\Auralis\\AURALIS.EXE", "/min"},
+        {"  \"C:\\A B\\P.EXE\"", "C:\\A B\\P.EXE", ""},
+        {"\"C:\\A B\\P.EXE", "", ""}, // unbalanced quote names nothing
+        {"", "", ""},
+        // Shell characters are plain text of the argument, never a second command.
+        {"P.EXE & DEL C:\\X", "P.EXE", "& DEL C:\\X"},
+    };
+    for (const auto& [command, program, arguments] : cases) {
+        SCOPED_TRACE(command);
+        const ProgramCommand c = splitProgramCommand(command);
+        EXPECT_EQ(c.program, program);
+        EXPECT_EQ(c.arguments, arguments);
+    }
+}
+
+} // namespace
+} // namespace lumio
