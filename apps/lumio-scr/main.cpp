@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "apps/lumio-scr/saver_window.h"
-#include "platform/win32/screen_saver.h"
+#include "apps/lumio-scr/screen_saver.h"
 #include "runtime/processor.h"
 #include "store/display.h"
 
@@ -12,8 +12,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     lumio::installProcessorProbe();
     // The store's refusals (an empty sequence list, a failed load) sound the system beep.
     lumio::setStoreBeep([] { MessageBeep(0); });
-    lumio::win32::ScreenSaverProgram program;
+    lumio::scr::ScreenSaverProgram program;
     program.saverProc = lumio::scr::ScreenSaverProc;
     program.configureDialog = lumio::scr::ScreenSaverConfigureDialog;
-    return lumio::win32::runScreenSaver(instance, GetCommandLineA(), program);
+    return lumio::scr::runScreenSaver(instance, GetCommandLineA(), program);
 }

@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include "apps/lumio-scr/screen_saver.h"
 #include "platform/processes.h"
 #include "platform/shared_memory.h"
 #include "platform/win32/gdi_presenter.h"
-#include "platform/win32/screen_saver.h"
 #include "runtime/command_line.h"
 #include "runtime/companion.h"
 #include "runtime/display_run.h"
@@ -20,9 +20,6 @@
 namespace lumio::scr {
 
 namespace {
-
-using win32::DefScreenSaverProc;
-using win32::virtualScreen;
 
 class SpeakerBeep final : public Beep {
 public:
@@ -143,7 +140,7 @@ Key keyOf(WPARAM vk) {
 }
 
 bool closePasswordCheck(HWND hwnd) {
-    if (!win32::isWindows9x() || !win32::screenSaverPasswordSet()) return true;
+    if (!isWindows9x() || !screenSaverPasswordSet()) return true;
     DWORD graceSeconds = 0;
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Winlogon", 0, KEY_READ,
@@ -159,7 +156,7 @@ bool closePasswordCheck(HWND hwnd) {
         RegCloseKey(key);
     }
     if (GetTickCount() - runState().saverStartTick.load() < graceSeconds * 1000) return true;
-    return win32::verifySaverPassword(hwnd);
+    return verifySaverPassword(hwnd);
 }
 
 LRESULT onCreate(HWND hwnd) {
@@ -270,7 +267,7 @@ LRESULT CALLBACK ScreenSaverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return handle(hwnd, msg, wp, lp);
     } catch (...) {
         writeException("ScreenSaverProc");
-        win32::postSaverQuit(kExitException);
+        postSaverQuit(kExitException);
         return 0;
     }
 }

@@ -1,4 +1,4 @@
-#include "platform/win32/screen_saver.h"
+#include "apps/lumio-scr/screen_saver.h"
 
 #include <imm.h>
 
@@ -8,7 +8,7 @@
 
 #include "runtime/command_line.h"
 
-namespace lumio::win32 {
+namespace lumio::scr {
 
 namespace {
 
@@ -255,4 +255,4 @@ int runScreenSaver(HINSTANCE instance, const char* commandLine, const ScreenSave
     return kExitInvalid;
 }
 
-} // namespace lumio::win32
+} // namespace lumio::scr

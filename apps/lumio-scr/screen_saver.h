@@ -5,7 +5,7 @@
 // window procedure and the configuration dialog procedure.
 #include <windows.h>
 
-namespace lumio::win32 {
+namespace lumio::scr {
 
 inline constexpr const char* kSaverClassName = "WindowsScreenSaverClass";
 inline constexpr const char* kFullScreenTitle = "Screen Saver";
@@ -43,4 +43,4 @@ bool screenSaverPasswordSet();
 // library or its entry is missing.
 bool verifySaverPassword(HWND hwnd);
 
-} // namespace lumio::win32
+} // namespace lumio::scr
