@@ -15,13 +15,13 @@
 #include <string_view>
 
 #include "apps/lumio/exit_codes.h"
+#include "apps/lumio/host/sdl_beep.h"
+#include "apps/lumio/host/sdl_keys.h"
+#include "apps/lumio/host/sdl_screen.h"
 #include "base/version.h"
 #include "framework/shared_block.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/posix/sdl_beep.h"
-#include "platform/posix/sdl_keys.h"
-#include "platform/posix/sdl_screen.h"
 #include "platform/shared_memory.h"
 #include "runtime/display_run.h"
 #include "runtime/hot_keys.h"

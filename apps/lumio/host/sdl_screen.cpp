@@ -1,4 +1,4 @@
-#include "platform/posix/sdl_screen.h"
+#include "apps/lumio/host/sdl_screen.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runtime/services.h"
+#include "platform/beep.h"
 
 namespace lumio {
 

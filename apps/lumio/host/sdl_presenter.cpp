@@ -1,4 +1,4 @@
-#include "platform/posix/sdl_presenter.h"
+#include "apps/lumio/host/sdl_presenter.h"
 
 #include "gfx/present.h"
 

@@ -1,4 +1,4 @@
-#include "platform/posix/sdl_keys.h"
+#include "apps/lumio/host/sdl_keys.h"
 
 #include <array>
 #include <utility>

@@ -3,7 +3,7 @@
 // other key as Key::Other (which ends a full-screen run).
 #include <SDL.h>
 
-#include "runtime/hot_keys.h"
+#include "platform/keys.h"
 
 namespace lumio {
 

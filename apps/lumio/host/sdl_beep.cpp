@@ -1,4 +1,4 @@
-#include "platform/posix/sdl_beep.h"
+#include "apps/lumio/host/sdl_beep.h"
 
 #include <vector>
 
