@@ -7,7 +7,7 @@
 #include "apps/lumio-scr/screen_saver.h"
 #include "platform/processes.h"
 #include "platform/shared_memory.h"
-#include "platform/win32/gdi_presenter.h"
+#include "platform/win32/ui/gdi_presenter.h"
 #include "runtime/command_line.h"
 #include "runtime/companion.h"
 #include "runtime/display_run.h"

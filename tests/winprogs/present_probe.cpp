@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/win32/gdi_presenter.h"
+#include "platform/win32/ui/gdi_presenter.h"
 
 int main(int argc, char** argv) {
     const DWORD ms = argc > 1 ? static_cast<DWORD>(std::strtoul(argv[1], nullptr, 10)) : 5000;

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "platform/presenter.h"
-#include "platform/win32/dib_presenter.h"
+#include "platform/win32/ui/dib_presenter.h"
 
 namespace lumio::win32 {
 

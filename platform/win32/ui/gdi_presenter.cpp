@@ -1,4 +1,4 @@
-#include "platform/win32/gdi_presenter.h"
+#include "platform/win32/ui/gdi_presenter.h"
 
 namespace lumio::win32 {
 

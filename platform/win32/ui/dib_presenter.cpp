@@ -1,4 +1,4 @@
-#include "platform/win32/dib_presenter.h"
+#include "platform/win32/ui/dib_presenter.h"
 
 #include <cstring>
 
