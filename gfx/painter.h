@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gfx/blit.h"
 #include "gfx/colour.h"
 #include "gfx/font.h"
 #include "gfx/geometry.h"
@@ -231,21 +232,6 @@ private:
     bool pathReady_ = false;
     std::vector<Figure> path_;
 };
-
-// One axis of a stretched blit: the destination pixels [d0, d0 + count) and,
-// for the i-th of them, the source pixel src0 + step * k(i). A negative extent e
-// at origin o covers the pixels o + e + 1 .. o (the origin pixel included,
-// mirrored), the rule GDI follows under Wine; see docs/ARCHITECTURE.md.
-struct StretchAxis {
-    int dst0 = 0;   // first destination pixel (lowest coordinate)
-    int count = 0;  // destination pixels
-    int src0 = 0;   // lowest source pixel
-    int srcCount = 0;
-    bool mirror = false;
-    // The source pixel (in [src0, src0 + srcCount)) for destination pixel dst0 + i.
-    int source(int i) const;
-};
-StretchAxis stretchAxis(int dstOrigin, int dstExtent, int srcOrigin, int srcExtent);
 
 // GDI's LineDDA: calls f(x, y) for every pixel from (x0, y0) towards (x1, y1),
 // the end point excluded — the same pixels a cosmetic LineTo draws.
