@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 #include <utility>
+
+#include "gfx/raster.h"
 
 namespace lumio::gfx {
 
@@ -54,152 +55,6 @@ int nearestPaletteIndex(std::span<const PaletteEntry, kLogicalEntries> palette, 
         }
     }
     return best;
-}
-
-// ---- line walking ----------------------------------------------------------------
-
-namespace {
-
-// Bresenham from (x0, y0) towards (x1, y1), the end point excluded. With a
-// limit only the steps inside it are visited (the same pixels, found without
-// walking the whole line), so a line to a saturated coordinate costs no more
-// than one across the surface.
-template <class F> void walkLine(int x0In, int y0In, int x1In, int y1In, F&& f, const Rect* limit = nullptr) {
-    const int64_t x0 = x0In, y0 = y0In;
-    const int64_t dx = std::abs(int64_t(x1In) - x0), dy = std::abs(int64_t(y1In) - y0);
-    const int64_t sx = x0 < x1In ? 1 : -1, sy = y0 < y1In ? 1 : -1;
-    // Along the major axis one pixel per step; the minor axis has moved k(i)
-    // times after i steps, where the error term h - i * minor + k * major first
-    // stays >= 0.
-    const bool xMajor = dx >= dy;
-    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    const int64_t m0 = xMajor ? x0 : y0, n0 = xMajor ? y0 : x0;
-    const int64_t ms = xMajor ? sx : sy, ns = xMajor ? sy : sx;
-    const int64_t h = major / 2;
-    int64_t iStart = 0, iEnd = major;
-    if (limit) {
-        const int64_t lo = xMajor ? limit->left : limit->top, hi = xMajor ? limit->right : limit->bottom;
-        if (ms > 0) {
-            iStart = std::max<int64_t>(iStart, lo - m0);
-            iEnd = std::min<int64_t>(iEnd, hi - m0);
-        } else {
-            iStart = std::max<int64_t>(iStart, m0 - (hi - 1));
-            iEnd = std::min<int64_t>(iEnd, m0 - lo + 1);
-        }
-    }
-    for (int64_t i = iStart; i < iEnd; ++i) {
-        // Both factors reach 2^32 for lines between saturated coordinates.
-        const __int128 num = __int128(i) * minor - h;
-        const int64_t k = num > 0 ? int64_t((num + major - 1) / major) : 0;
-        const int64_t m = m0 + ms * i, n = n0 + ns * k;
-        const int64_t x = xMajor ? m : n, y = xMajor ? n : m;
-        if (limit && !limit->contains(int(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
-                                      int(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX))))
-            continue;
-        f(int(x), int(y));
-    }
-}
-
-using RowSpans = std::vector<Region::RowSpan>;
-
-// The pixels of a geometric pen of width w swept from a to b (a capsule: round
-// ends). A pixel is in when its sample point lies closer than w/2 to the
-// segment; odd widths sample pixel centres on the integer grid, even widths
-// half a pixel off, so a width-w line is w pixels thick.
-void capsule(Point a, Point b, int w, const Rect& limit, RowSpans& out) {
-    const double r = w / 2.0, r2 = r * r;
-    const double o = (w % 2 == 0) ? 0.5 : 0.0;
-    const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
-    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    const int yTop = int(std::max<double>(std::floor(std::min(ay, by) - r - o) - 1, limit.top));
-    const int yBot = int(std::min<double>(std::ceil(std::max(ay, by) + r - o) + 1, limit.bottom));
-    for (int y = yTop; y <= yBot; ++y) {
-        const double py = y + o;
-        double lo = INFINITY, hi = -INFINITY;
-        auto disc = [&](double cx, double cy) {
-            const double e = py - cy;
-            if (e * e >= r2) return;
-            const double h = std::sqrt(r2 - e * e);
-            lo = std::min(lo, cx - h);
-            hi = std::max(hi, cx + h);
-        };
-        disc(ax, ay);
-        disc(bx, by);
-        if (len2 > 0) {
-            // Points between the two end normals and within r of the line.
-            double tlo = -INFINITY, thi = INFINITY;
-            auto bound = [&](double k, double c, double lim0, double lim1) {
-                // lim0 < k * px + c < lim1
-                if (k == 0) {
-                    if (!(c > lim0 && c < lim1)) tlo = INFINITY;
-                    return;
-                }
-                double u = (lim0 - c) / k, v = (lim1 - c) / k;
-                if (u > v) std::swap(u, v);
-                tlo = std::max(tlo, u);
-                thi = std::min(thi, v);
-            };
-            // projection t * len2 = (px - ax) dx + (py - ay) dy in (0, len2)
-            bound(dx, (-ax) * dx + (py - ay) * dy, 0, len2);
-            // distance: |(px - ax) dy - (py - ay) dx| < r * len
-            const double len = std::sqrt(len2);
-            bound(dy, (-ax) * dy - (py - ay) * dx, -r * len, r * len);
-            if (tlo < thi) {
-                lo = std::min(lo, tlo);
-                hi = std::max(hi, thi);
-            }
-        }
-        if (lo >= hi) continue;
-        // Pixels x with lo < x + o < hi.
-        lo = std::max(lo, double(limit.left) - 2);
-        hi = std::min(hi, double(limit.right) + 2);
-        if (lo >= hi) continue;
-        const int x0 = int(std::floor(lo - o)) + 1;
-        const int x1 = int(std::ceil(hi - o));
-        if (x1 > x0) out.push_back({y, x0, x1});
-    }
-}
-
-std::vector<Point> flattenBezier(std::span<const Point> pts) {
-    std::vector<Point> out;
-    if (pts.empty()) return out;
-    out.push_back(pts[0]);
-    auto dist = [](Point a, Point b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); };
-    for (size_t i = 0; i + 3 < pts.size(); i += 3) {
-        const Point p0 = pts[i], p1 = pts[i + 1], p2 = pts[i + 2], p3 = pts[i + 3];
-        // Segments of about 4 pixels along the control polygon, at most 256.
-        const double len = dist(p0, p1) + dist(p1, p2) + dist(p2, p3);
-        const int n = int(std::clamp(len / 4 + 1, 1.0, 256.0));
-        for (int k = 1; k <= n; ++k) {
-            const double t = double(k) / n, u = 1 - t;
-            const double x = u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
-            const double y = u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y;
-            const Point q{int(std::lround(x)), int(std::lround(y))};
-            if (!(q == out.back())) out.push_back(q);
-        }
-        if (!(out.back() == p3)) out.push_back(p3);
-    }
-    return out;
-}
-
-std::vector<Point> ellipsePoints(int left, int top, int right, int bottom) {
-    // Centred on the outline of a cosmetic pen: the box's outermost pixel centres.
-    const double cx = (double(left) + right - 1) / 2.0, cy = (double(top) + bottom - 1) / 2.0;
-    const double rx = (double(right) - left - 1) / 2.0, ry = (double(bottom) - top - 1) / 2.0;
-    const int n = int(std::clamp((rx + ry) * 1.5, 8.0, 1024.0));
-    std::vector<Point> pts;
-    for (int k = 0; k < n; ++k) {
-        const double a = 2 * std::numbers::pi * k / n;
-        const Point q{int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a)))};
-        if (pts.empty() || !(q == pts.back())) pts.push_back(q);
-    }
-    return pts;
-}
-
-} // namespace
-
-void LineDDA(int x0, int y0, int x1, int y1, const std::function<void(int, int)>& f) {
-    walkLine(x0, y0, x1, y1, f);
 }
 
 // ---- painter state ---------------------------------------------------------------
@@ -363,8 +218,8 @@ void Painter::strokePolyline(std::span<const Point> pts, bool closed) {
         return;
     }
     RowSpans spans;
-    if (segments == 0) capsule(pts[0], pts[0], pen_.width, limit, spans);
-    for (size_t i = 0; i < segments; ++i) capsule(pts[i], pts[(i + 1) % pts.size()], pen_.width, limit, spans);
+    if (segments == 0) widePenSpans(pts[0], pts[0], pen_.width, limit, spans);
+    for (size_t i = 0; i < segments; ++i) widePenSpans(pts[i], pts[(i + 1) % pts.size()], pen_.width, limit, spans);
     paintRegion(Region::fromSpans(std::move(spans)), v, rop2_);
 }
 
@@ -416,14 +271,7 @@ bool Painter::Ellipse(int left, int top, int right, int bottom) {
     if (brush_.style != BrushStyle::Null) paintRegion(inside, frameValue(brush_.colour), rop2_);
     if (!outline) return true;
     if (pen_.width <= 1) {
-        // The ellipse's boundary pixels: inside, with a 4-neighbour outside.
-        RowSpans spans;
-        inside.forEachSpan([&](int y, int x0, int x1) {
-            for (int x = x0; x < x1; ++x)
-                if (x == x0 || x == x1 - 1 || !inside.contains(x, y - 1) || !inside.contains(x, y + 1))
-                    spans.push_back({y, x, x + 1});
-        });
-        paintRegion(Region::fromSpans(std::move(spans)), frameValue(pen_.colour), rop2_);
+        paintRegion(innerBoundary(inside), frameValue(pen_.colour), rop2_);
     } else {
         const auto pts = ellipsePoints(r.left, r.top, r.right, r.bottom);
         strokePolyline(pts, true);
@@ -540,7 +388,7 @@ void Painter::strokeFigures(const std::vector<Figure>& figures) {
             if (pen_.width <= 1)
                 walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { spans.push_back({y, x, x + 1}); }, &limit);
             else
-                capsule(a, b, pen_.width, limit, spans);
+                widePenSpans(a, b, pen_.width, limit, spans);
         }
     }
     paintRegion(Region::fromSpans(std::move(spans)), v, rop2_);

@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "gfx/colour.h"
 #include "gfx/font.h"
 #include "gfx/geometry.h"
+#include "gfx/raster.h"
 #include "gfx/region.h"
 #include "gfx/surface.h"
 
@@ -232,9 +232,5 @@ private:
     bool pathReady_ = false;
     std::vector<Figure> path_;
 };
-
-// GDI's LineDDA: calls f(x, y) for every pixel from (x0, y0) towards (x1, y1),
-// the end point excluded — the same pixels a cosmetic LineTo draws.
-void LineDDA(int x0, int y0, int x1, int y1, const std::function<void(int, int)>& f);
 
 } // namespace lumio::gfx
