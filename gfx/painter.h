@@ -134,6 +134,8 @@ public:
     // The clip in effect: the region selected, limited to the surface.
     Region clipRegion() const;
     bool hasClip() const { return clip_.has_value(); }
+    // The region as selected (not limited to the surface); null without a clip.
+    const Region* selectedClip() const { return clip_ ? &*clip_ : nullptr; }
 
     // -- lines with the selected pen and ROP2
     Point MoveToEx(int x, int y); // answers the previous position
