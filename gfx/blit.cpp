@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/checks.h"
 #include "gfx/painter.h"
 
 // The Painter's blits: pattern fills, 1:1 and stretched copies between
@@ -70,8 +71,11 @@ struct SourceView {
     int height = 0;
     int x0 = 0; // source coordinates of the first pixel of row 0
     int y0 = 0;
-    const uint8_t* row(int y) const { return base + ptrdiff_t(y - y0) * stride; }
     bool hasRow(int y) const { return y >= y0 && y < y0 + height; }
+    const uint8_t* row(int y) const {
+        LUMIO_EXPECT(hasRow(y));
+        return base + ptrdiff_t(y - y0) * stride;
+    }
     bool hasColumn(int x) const { return x >= x0 && x < x0 + width; }
     uint8_t at(const uint8_t* r, int x) const { return r[x - x0]; }
 };

@@ -154,7 +154,7 @@ void Painter::writeSpan(int y, int x0, int x1, uint8_t value, Rop2 rop) {
 
 void Painter::plot(int x, int y, uint8_t value, Rop2 rop) {
     if (!clipContains(x, y)) return;
-    uint8_t& p = surface_->row(y)[x];
+    uint8_t& p = surface_->pixel(x, y);
     p = rop == Rop2::CopyPen ? value : uint8_t(255 - p);
 }
 
@@ -302,11 +302,11 @@ bool Painter::FillRgn(const Region& region, const Brush& brush) {
 
 // ---- pixels ------------------------------------------------------------------------
 
-int Painter::GetPixel(int x, int y) const { return clipContains(x, y) ? surface_->row(y)[x] : -1; }
+int Painter::GetPixel(int x, int y) const { return clipContains(x, y) ? surface_->pixel(x, y) : -1; }
 
 bool Painter::SetPixel(int x, int y, Colour c) {
     if (!clipContains(x, y)) return false;
-    surface_->row(y)[x] = frameValue(c);
+    surface_->pixel(x, y) = frameValue(c);
     return true;
 }
 
