@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 
 namespace lumio::gfx {
 
@@ -39,5 +40,17 @@ struct Rect {
                 std::max(top, bottom)};
     }
 };
+
+// A rectangle from an origin and extents that may be anywhere in int's range:
+// kept within +-2^30 (so its width and height fit in int) and normalised.
+inline Rect rectFrom(int x, int y, int w, int h) {
+    auto c = [](int64_t v) { return int(std::clamp<int64_t>(v, -(int64_t(1) << 30), int64_t(1) << 30)); };
+    return Rect{c(x), c(y), c(int64_t(x) + w), c(int64_t(y) + h)}.normalized();
+}
+// The same from two corners anywhere in int's range.
+inline Rect clampedRect(int left, int top, int right, int bottom) {
+    return rectFrom(left, top, int(std::clamp<int64_t>(int64_t(right) - left, INT32_MIN, INT32_MAX)),
+                    int(std::clamp<int64_t>(int64_t(bottom) - top, INT32_MIN, INT32_MAX)));
+}
 
 } // namespace lumio::gfx

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 #include <utility>
+
+#include "gfx/raster.h"
 
 namespace lumio::gfx {
 
@@ -54,197 +55,6 @@ int nearestPaletteIndex(std::span<const PaletteEntry, kLogicalEntries> palette, 
         }
     }
     return best;
-}
-
-// ---- line walking ----------------------------------------------------------------
-
-namespace {
-
-// Bresenham from (x0, y0) towards (x1, y1), the end point excluded. With a
-// limit only the steps inside it are visited (the same pixels, found without
-// walking the whole line), so a line to a saturated coordinate costs no more
-// than one across the surface.
-template <class F> void walkLine(int x0In, int y0In, int x1In, int y1In, F&& f, const Rect* limit = nullptr) {
-    const int64_t x0 = x0In, y0 = y0In;
-    const int64_t dx = std::abs(int64_t(x1In) - x0), dy = std::abs(int64_t(y1In) - y0);
-    const int64_t sx = x0 < x1In ? 1 : -1, sy = y0 < y1In ? 1 : -1;
-    // Along the major axis one pixel per step; the minor axis has moved k(i)
-    // times after i steps, where the error term h - i * minor + k * major first
-    // stays >= 0.
-    const bool xMajor = dx >= dy;
-    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    const int64_t m0 = xMajor ? x0 : y0, n0 = xMajor ? y0 : x0;
-    const int64_t ms = xMajor ? sx : sy, ns = xMajor ? sy : sx;
-    const int64_t h = major / 2;
-    int64_t iStart = 0, iEnd = major;
-    if (limit) {
-        const int64_t lo = xMajor ? limit->left : limit->top, hi = xMajor ? limit->right : limit->bottom;
-        if (ms > 0) {
-            iStart = std::max<int64_t>(iStart, lo - m0);
-            iEnd = std::min<int64_t>(iEnd, hi - m0);
-        } else {
-            iStart = std::max<int64_t>(iStart, m0 - (hi - 1));
-            iEnd = std::min<int64_t>(iEnd, m0 - lo + 1);
-        }
-    }
-    for (int64_t i = iStart; i < iEnd; ++i) {
-        // Both factors reach 2^32 for lines between saturated coordinates.
-        const __int128 num = __int128(i) * minor - h;
-        const int64_t k = num > 0 ? int64_t((num + major - 1) / major) : 0;
-        const int64_t m = m0 + ms * i, n = n0 + ns * k;
-        const int64_t x = xMajor ? m : n, y = xMajor ? n : m;
-        if (limit && !limit->contains(int(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
-                                      int(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX))))
-            continue;
-        f(int(x), int(y));
-    }
-}
-
-using RowSpans = std::vector<Region::RowSpan>;
-
-// The pixels of a geometric pen of width w swept from a to b (a capsule: round
-// ends). A pixel is in when its sample point lies closer than w/2 to the
-// segment; odd widths sample pixel centres on the integer grid, even widths
-// half a pixel off, so a width-w line is w pixels thick.
-void capsule(Point a, Point b, int w, const Rect& limit, RowSpans& out) {
-    const double r = w / 2.0, r2 = r * r;
-    const double o = (w % 2 == 0) ? 0.5 : 0.0;
-    const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
-    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    const int yTop = int(std::max<double>(std::floor(std::min(ay, by) - r - o) - 1, limit.top));
-    const int yBot = int(std::min<double>(std::ceil(std::max(ay, by) + r - o) + 1, limit.bottom));
-    for (int y = yTop; y <= yBot; ++y) {
-        const double py = y + o;
-        double lo = INFINITY, hi = -INFINITY;
-        auto disc = [&](double cx, double cy) {
-            const double e = py - cy;
-            if (e * e >= r2) return;
-            const double h = std::sqrt(r2 - e * e);
-            lo = std::min(lo, cx - h);
-            hi = std::max(hi, cx + h);
-        };
-        disc(ax, ay);
-        disc(bx, by);
-        if (len2 > 0) {
-            // Points between the two end normals and within r of the line.
-            double tlo = -INFINITY, thi = INFINITY;
-            auto bound = [&](double k, double c, double lim0, double lim1) {
-                // lim0 < k * px + c < lim1
-                if (k == 0) {
-                    if (!(c > lim0 && c < lim1)) tlo = INFINITY;
-                    return;
-                }
-                double u = (lim0 - c) / k, v = (lim1 - c) / k;
-                if (u > v) std::swap(u, v);
-                tlo = std::max(tlo, u);
-                thi = std::min(thi, v);
-            };
-            // projection t * len2 = (px - ax) dx + (py - ay) dy in (0, len2)
-            bound(dx, (-ax) * dx + (py - ay) * dy, 0, len2);
-            // distance: |(px - ax) dy - (py - ay) dx| < r * len
-            const double len = std::sqrt(len2);
-            bound(dy, (-ax) * dy - (py - ay) * dx, -r * len, r * len);
-            if (tlo < thi) {
-                lo = std::min(lo, tlo);
-                hi = std::max(hi, thi);
-            }
-        }
-        if (lo >= hi) continue;
-        // Pixels x with lo < x + o < hi.
-        lo = std::max(lo, double(limit.left) - 2);
-        hi = std::min(hi, double(limit.right) + 2);
-        if (lo >= hi) continue;
-        const int x0 = int(std::floor(lo - o)) + 1;
-        const int x1 = int(std::ceil(hi - o));
-        if (x1 > x0) out.push_back({y, x0, x1});
-    }
-}
-
-std::vector<Point> flattenBezier(std::span<const Point> pts) {
-    std::vector<Point> out;
-    if (pts.empty()) return out;
-    out.push_back(pts[0]);
-    auto dist = [](Point a, Point b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); };
-    for (size_t i = 0; i + 3 < pts.size(); i += 3) {
-        const Point p0 = pts[i], p1 = pts[i + 1], p2 = pts[i + 2], p3 = pts[i + 3];
-        // Segments of about 4 pixels along the control polygon, at most 256.
-        const double len = dist(p0, p1) + dist(p1, p2) + dist(p2, p3);
-        const int n = int(std::clamp(len / 4 + 1, 1.0, 256.0));
-        for (int k = 1; k <= n; ++k) {
-            const double t = double(k) / n, u = 1 - t;
-            const double x = u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
-            const double y = u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y;
-            const Point q{int(std::lround(x)), int(std::lround(y))};
-            if (!(q == out.back())) out.push_back(q);
-        }
-        if (!(out.back() == p3)) out.push_back(p3);
-    }
-    return out;
-}
-
-std::vector<Point> ellipsePoints(int left, int top, int right, int bottom) {
-    // Centred on the outline of a cosmetic pen: the box's outermost pixel centres.
-    const double cx = (double(left) + right - 1) / 2.0, cy = (double(top) + bottom - 1) / 2.0;
-    const double rx = (double(right) - left - 1) / 2.0, ry = (double(bottom) - top - 1) / 2.0;
-    const int n = int(std::clamp((rx + ry) * 1.5, 8.0, 1024.0));
-    std::vector<Point> pts;
-    for (int k = 0; k < n; ++k) {
-        const double a = 2 * std::numbers::pi * k / n;
-        const Point q{int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a)))};
-        if (pts.empty() || !(q == pts.back())) pts.push_back(q);
-    }
-    return pts;
-}
-
-} // namespace
-
-void LineDDA(int x0, int y0, int x1, int y1, const std::function<void(int, int)>& f) {
-    walkLine(x0, y0, x1, y1, f);
-}
-
-namespace {
-// A rectangle from an origin and extents that may be anywhere in int's range.
-Rect rectFrom(int x, int y, int w, int h) {
-    auto c = [](int64_t v) { return int(std::clamp<int64_t>(v, -(int64_t(1) << 30), int64_t(1) << 30)); };
-    return Rect{c(x), c(y), c(int64_t(x) + w), c(int64_t(y) + h)}.normalized();
-}
-Rect clampedRect(int left, int top, int right, int bottom) {
-    return rectFrom(left, top, int(std::clamp<int64_t>(int64_t(right) - left, INT32_MIN, INT32_MAX)),
-                    int(std::clamp<int64_t>(int64_t(bottom) - top, INT32_MIN, INT32_MAX)));
-}
-} // namespace
-
-// ---- stretch geometry ------------------------------------------------------------
-
-StretchAxis stretchAxis(int dstOrigin, int dstExtent, int srcOrigin, int srcExtent) {
-    StretchAxis a;
-    // Kept within +-2^29 so that origin + count never overflows.
-    auto c = [](int64_t v) { return int(std::clamp<int64_t>(v, -(int64_t(1) << 29), int64_t(1) << 29)); };
-    // A negative extent e at origin o covers o + e + 1 .. o.
-    a.dst0 = c(dstExtent >= 0 ? int64_t(dstOrigin) : int64_t(dstOrigin) + dstExtent + 1);
-    a.count = c(std::abs(int64_t(dstExtent)));
-    a.src0 = c(srcExtent >= 0 ? int64_t(srcOrigin) : int64_t(srcOrigin) + srcExtent + 1);
-    a.srcCount = c(std::abs(int64_t(srcExtent)));
-    a.mirror = (dstExtent < 0) != (srcExtent < 0);
-    return a;
-}
-
-int StretchAxis::source(int i) const {
-    // COLORONCOLOR sampling as GDI does it (measured under Wine on every size
-    // pair up to 16): growing repeats source pixels, shrinking keeps the last
-    // source pixel of each destination pixel's share, and a mirrored copy is
-    // the unmirrored one reversed; a one-pixel destination takes the last source
-    // pixel but one, or the last when mirrored.
-    const int j = mirror ? count - 1 - i : i;
-    const int64_t s = srcCount, d = count;
-    int64_t k;
-    if (d >= s)
-        k = ((2 * j + 1) * s - 1) / (2 * d);
-    else if (d == 1)
-        k = mirror ? s - 1 : s - 2;
-    else
-        k = (2 * (j + 1) * s + d) / (2 * d) - 1;
-    return src0 + int(std::clamp<int64_t>(k, 0, s - 1));
 }
 
 // ---- painter state ---------------------------------------------------------------
@@ -344,7 +154,7 @@ void Painter::writeSpan(int y, int x0, int x1, uint8_t value, Rop2 rop) {
 
 void Painter::plot(int x, int y, uint8_t value, Rop2 rop) {
     if (!clipContains(x, y)) return;
-    uint8_t& p = surface_->row(y)[x];
+    uint8_t& p = surface_->pixel(x, y);
     p = rop == Rop2::CopyPen ? value : uint8_t(255 - p);
 }
 
@@ -408,8 +218,8 @@ void Painter::strokePolyline(std::span<const Point> pts, bool closed) {
         return;
     }
     RowSpans spans;
-    if (segments == 0) capsule(pts[0], pts[0], pen_.width, limit, spans);
-    for (size_t i = 0; i < segments; ++i) capsule(pts[i], pts[(i + 1) % pts.size()], pen_.width, limit, spans);
+    if (segments == 0) widePenSpans(pts[0], pts[0], pen_.width, limit, spans);
+    for (size_t i = 0; i < segments; ++i) widePenSpans(pts[i], pts[(i + 1) % pts.size()], pen_.width, limit, spans);
     paintRegion(Region::fromSpans(std::move(spans)), v, rop2_);
 }
 
@@ -461,14 +271,7 @@ bool Painter::Ellipse(int left, int top, int right, int bottom) {
     if (brush_.style != BrushStyle::Null) paintRegion(inside, frameValue(brush_.colour), rop2_);
     if (!outline) return true;
     if (pen_.width <= 1) {
-        // The ellipse's boundary pixels: inside, with a 4-neighbour outside.
-        RowSpans spans;
-        inside.forEachSpan([&](int y, int x0, int x1) {
-            for (int x = x0; x < x1; ++x)
-                if (x == x0 || x == x1 - 1 || !inside.contains(x, y - 1) || !inside.contains(x, y + 1))
-                    spans.push_back({y, x, x + 1});
-        });
-        paintRegion(Region::fromSpans(std::move(spans)), frameValue(pen_.colour), rop2_);
+        paintRegion(innerBoundary(inside), frameValue(pen_.colour), rop2_);
     } else {
         const auto pts = ellipsePoints(r.left, r.top, r.right, r.bottom);
         strokePolyline(pts, true);
@@ -499,226 +302,12 @@ bool Painter::FillRgn(const Region& region, const Brush& brush) {
 
 // ---- pixels ------------------------------------------------------------------------
 
-int Painter::GetPixel(int x, int y) const { return clipContains(x, y) ? surface_->row(y)[x] : -1; }
+int Painter::GetPixel(int x, int y) const { return clipContains(x, y) ? surface_->pixel(x, y) : -1; }
 
 bool Painter::SetPixel(int x, int y, Colour c) {
     if (!clipContains(x, y)) return false;
-    surface_->row(y)[x] = frameValue(c);
+    surface_->pixel(x, y) = frameValue(c);
     return true;
-}
-
-// ---- blits -------------------------------------------------------------------------
-
-bool Painter::PatBlt(int x, int y, int w, int h, Rop rop) {
-    if (!surface_) return false;
-    const Region r = Region::rect(rectFrom(x, y, w, h));
-    switch (rop) {
-    case Rop::Blackness: paintRegion(r, 0, Rop2::CopyPen); return true;
-    case Rop::Whiteness: paintRegion(r, 255, Rop2::CopyPen); return true;
-    case Rop::DstInvert: paintRegion(r, 0, Rop2::Not); return true;
-    case Rop::PatCopy:
-        if (brush_.style != BrushStyle::Null) paintRegion(r, frameValue(brush_.colour), Rop2::CopyPen);
-        return true;
-    default: return false;
-    }
-}
-
-namespace {
-
-// A source of rows for the blits: an 8-bit surface or DIB, possibly bottom-up.
-struct SourceView {
-    const uint8_t* base = nullptr; // row 0 (the top row)
-    ptrdiff_t stride = 0;          // negative for bottom-up storage
-    int width = 0;
-    int height = 0;
-    int x0 = 0; // source coordinates of the first pixel of row 0
-    int y0 = 0;
-    const uint8_t* row(int y) const { return base + ptrdiff_t(y - y0) * stride; }
-    bool hasRow(int y) const { return y >= y0 && y < y0 + height; }
-    bool hasColumn(int x) const { return x >= x0 && x < x0 + width; }
-    uint8_t at(const uint8_t* r, int x) const { return r[x - x0]; }
-};
-
-SourceView viewOf(const Surface& s) { return {s.data(), s.stride(), s.width(), s.height()}; }
-
-} // namespace
-
-bool Painter::BitBlt(int x, int y, int w, int h, const Surface& src, int xs, int ys, Rop rop) {
-    if (!surface_) return false;
-    if (rop != Rop::SrcCopy && rop != Rop::NotSrcCopy) return PatBlt(x, y, w, h, rop);
-    if (w < 0 || h < 0 || src.empty()) return false;
-    // Keep to the source surface (64-bit: any int origin and extent may come in).
-    int64_t X = x, Y = y, W = w, H = h, XS = xs, YS = ys;
-    if (XS < 0) { X -= XS; W += XS; XS = 0; }
-    if (YS < 0) { Y -= YS; H += YS; YS = 0; }
-    W = std::min<int64_t>(W, src.width() - XS);
-    H = std::min<int64_t>(H, src.height() - YS);
-    if (W <= 0 || H <= 0) return true;
-    const Rect surf{0, 0, width(), height()};
-    if (X >= surf.right || Y >= surf.bottom || X + W <= 0 || Y + H <= 0) return true;
-    // Now everything fits in int.
-    x = int(X), y = int(Y), w = int(W), h = int(H), xs = int(XS), ys = int(YS);
-    const Rect dst = rectFrom(x, y, w, h).intersect(clipBounds());
-    if (dst.empty()) return true;
-    const bool invert = rop == Rop::NotSrcCopy;
-    const bool simple = !clip_ || clip_->isRect();
-    auto copyRow = [&](int dy) {
-        const uint8_t* s = src.row(ys + (dy - y));
-        uint8_t* d = surface_->row(dy);
-        auto piece = [&](int a, int b) {
-            if (a >= b) return;
-            std::memmove(d + a, s + xs + (a - x), size_t(b - a));
-            if (invert)
-                for (int i = a; i < b; ++i) d[i] = uint8_t(255 - d[i]);
-        };
-        if (simple) {
-            piece(dst.left, dst.right);
-        } else {
-            for (const Span& sp : clip_->row(dy)) piece(std::max(sp.x0, dst.left), std::min(sp.x1, dst.right));
-        }
-    };
-    // Within one surface, copy rows in the order that never reads a row already written.
-    if (&src == surface_ && y > ys) {
-        for (int dy = dst.bottom - 1; dy >= dst.top; --dy) copyRow(dy);
-    } else {
-        for (int dy = dst.top; dy < dst.bottom; ++dy) copyRow(dy);
-    }
-    return true;
-}
-
-namespace {
-
-// The stretched copy shared by StretchBlt and the DIB blits.
-void stretchCopy(Surface& dstSurf, const Rect& clipBox, const Region* clip, const StretchAxis& ax,
-                 const StretchAxis& ay, const SourceView& src, const std::array<uint8_t, 256>* lut, bool invert) {
-    if (ax.count <= 0 || ay.count <= 0 || ax.srcCount <= 0 || ay.srcCount <= 0) return;
-    const Rect dst = Rect{ax.dst0, ay.dst0, ax.dst0 + ax.count, ay.dst0 + ay.count}.intersect(clipBox);
-    if (dst.empty()) return;
-    const bool straight = !lut && !invert && !ax.mirror && ax.count == ax.srcCount;
-    const bool reversed = !lut && !invert && ax.mirror && ax.count == ax.srcCount;
-    std::vector<int> xmap(size_t(dst.width()));
-    for (int x = dst.left; x < dst.right; ++x) xmap[size_t(x - dst.left)] = ax.source(x - ax.dst0);
-    for (int y = dst.top; y < dst.bottom; ++y) {
-        const int sy = ay.source(y - ay.dst0);
-        if (!src.hasRow(sy)) continue;
-        const uint8_t* s = src.row(sy);
-        uint8_t* d = dstSurf.row(y);
-        auto piece = [&](int a, int b) {
-            if (straight && a < b) {
-                // Unscaled and unmirrored: a plain copy of the part the source has.
-                const int64_t s0 = std::max<int64_t>(xmap[size_t(a - dst.left)], src.x0);
-                const int64_t s1 = std::min<int64_t>(xmap[size_t(b - 1 - dst.left)] + 1, int64_t(src.x0) + src.width);
-                if (s1 > s0)
-                    std::memcpy(d + a + (s0 - xmap[size_t(a - dst.left)]), s + (s0 - src.x0), size_t(s1 - s0));
-                return;
-            }
-            if (reversed && a < b) {
-                // Unscaled mirror: walk the source backwards where it exists.
-                for (int x = a; x < b; ++x) {
-                    const int sx = xmap[size_t(x - dst.left)];
-                    if (src.hasColumn(sx)) d[x] = src.at(s, sx);
-                }
-                return;
-            }
-            for (int x = a; x < b; ++x) {
-                const int sx = xmap[size_t(x - dst.left)];
-                if (!src.hasColumn(sx)) continue;
-                uint8_t v = src.at(s, sx);
-                if (lut) v = (*lut)[v];
-                d[x] = invert ? uint8_t(255 - v) : v;
-            }
-        };
-        if (!clip || clip->isRect()) {
-            piece(dst.left, dst.right);
-        } else {
-            for (const Span& sp : clip->row(y)) piece(std::max(sp.x0, dst.left), std::min(sp.x1, dst.right));
-        }
-    }
-}
-
-} // namespace
-
-bool Painter::StretchBlt(int x, int y, int w, int h, const Surface& src, int xs, int ys, int ws, int hs, Rop rop,
-                         const std::array<uint8_t, 256>* translate) {
-    if (!surface_) return false;
-    if (rop != Rop::SrcCopy && rop != Rop::NotSrcCopy) return PatBlt(x, y, w, h, rop);
-    if (src.empty()) return false;
-    const StretchAxis ax = stretchAxis(x, w, xs, ws), ay = stretchAxis(y, h, ys, hs);
-    if (&src == surface_) {
-        // Read from a snapshot of the source rectangle so overlapping copies see the original pixels.
-        const Rect sr = Rect{ax.src0, ay.src0, ax.src0 + ax.srcCount, ay.src0 + ay.srcCount}.intersect(
-            Rect{0, 0, src.width(), src.height()});
-        if (sr.empty()) return true;
-        Surface snap(sr.width(), sr.height());
-        for (int r = 0; r < sr.height(); ++r)
-            std::memcpy(snap.row(r), src.row(sr.top + r) + sr.left, size_t(sr.width()));
-        SourceView v = viewOf(snap);
-        v.x0 = sr.left;
-        v.y0 = sr.top;
-        stretchCopy(*surface_, clipBounds(), clip_ ? &*clip_ : nullptr, ax, ay, v, translate, rop == Rop::NotSrcCopy);
-        return true;
-    }
-    stretchCopy(*surface_, clipBounds(), clip_ ? &*clip_ : nullptr, ax, ay, viewOf(src), translate,
-                rop == Rop::NotSrcCopy);
-    return true;
-}
-
-namespace {
-
-bool dibView(const uint8_t* bits, const DibInfo& info, SourceView& v) {
-    // Sizes no bitmap has (a damaged header) are refused rather than read.
-    constexpr int kMaxSide = 1 << 24;
-    if (!bits || info.width <= 0 || info.width > kMaxSide || info.height == 0 || info.height < -kMaxSide ||
-        info.height > kMaxSide)
-        return false;
-    const int h = std::abs(info.height);
-    const ptrdiff_t stride = DibInfo::strideFor(info.width);
-    v.width = info.width;
-    v.height = h;
-    if (info.height > 0) {
-        v.base = bits + (h - 1) * stride;
-        v.stride = -stride;
-    } else {
-        v.base = bits;
-        v.stride = stride;
-    }
-    return true;
-}
-
-std::array<uint8_t, 256> palLut(const DibInfo& info) {
-    std::array<uint8_t, 256> lut{};
-    for (size_t v = 0; v < 256; ++v)
-        lut[v] = logicalValue(v < info.palIndices.size() ? int(info.palIndices[v]) % kLogicalEntries : 0);
-    return lut;
-}
-
-} // namespace
-
-int Painter::StretchDIBits(int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs, const uint8_t* bits,
-                           const DibInfo& info, Rop rop) {
-    SourceView v;
-    if (!surface_ || !dibView(bits, info, v)) return 0;
-    const int lines = int(std::min<int64_t>(std::abs(int64_t(hs)), INT32_MAX));
-    if (rop != Rop::SrcCopy && rop != Rop::NotSrcCopy) return PatBlt(xd, yd, wd, hd, rop) ? lines : 0;
-    // Bottom-up DIBs count ySrc from the bottom row: find the same rows counted
-    // from the top, keeping the extent's sign (a negative one still mirrors).
-    int ysTop = ys;
-    if (info.height > 0) {
-        const int64_t n = std::abs(int64_t(hs));
-        const int64_t first = hs >= 0 ? int64_t(ys) : int64_t(ys) + hs + 1; // lowest row, from the bottom
-        const int64_t top = v.height - first - n;                            // the same rows, from the top
-        ysTop = int(std::clamp<int64_t>(hs >= 0 ? top : top + n - 1, INT32_MIN / 2, INT32_MAX / 2));
-    }
-    const std::array<uint8_t, 256> lut = palLut(info);
-    stretchCopy(*surface_, clipBounds(), clip_ ? &*clip_ : nullptr, stretchAxis(xd, wd, xs, ws),
-                stretchAxis(yd, hd, ysTop, hs), v, &lut, rop == Rop::NotSrcCopy);
-    return lines;
-}
-
-int Painter::SetDIBitsToDevice(int xd, int yd, int w, int h, int xs, int ys, int startScan, int numScans,
-                               const uint8_t* bits, const DibInfo& info) {
-    if (startScan != 0 || int64_t(numScans) < std::abs(int64_t(info.height)) || w < 0 || h < 0) return 0;
-    return StretchDIBits(xd, yd, w, h, xs, ys, w, h, bits, info) ? numScans : 0;
 }
 
 // ---- paths ---------------------------------------------------------------------------
@@ -799,7 +388,7 @@ void Painter::strokeFigures(const std::vector<Figure>& figures) {
             if (pen_.width <= 1)
                 walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { spans.push_back({y, x, x + 1}); }, &limit);
             else
-                capsule(a, b, pen_.width, limit, spans);
+                widePenSpans(a, b, pen_.width, limit, spans);
         }
     }
     paintRegion(Region::fromSpans(std::move(spans)), v, rop2_);

@@ -1,15 +1,16 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "gfx/blit.h"
 #include "gfx/colour.h"
 #include "gfx/font.h"
 #include "gfx/geometry.h"
+#include "gfx/raster.h"
 #include "gfx/region.h"
 #include "gfx/surface.h"
 
@@ -133,6 +134,8 @@ public:
     // The clip in effect: the region selected, limited to the surface.
     Region clipRegion() const;
     bool hasClip() const { return clip_.has_value(); }
+    // The region as selected (not limited to the surface); null without a clip.
+    const Region* selectedClip() const { return clip_ ? &*clip_ : nullptr; }
 
     // -- lines with the selected pen and ROP2
     Point MoveToEx(int x, int y); // answers the previous position
@@ -231,24 +234,5 @@ private:
     bool pathReady_ = false;
     std::vector<Figure> path_;
 };
-
-// One axis of a stretched blit: the destination pixels [d0, d0 + count) and,
-// for the i-th of them, the source pixel src0 + step * k(i). A negative extent e
-// at origin o covers the pixels o + e + 1 .. o (the origin pixel included,
-// mirrored), the rule GDI follows under Wine; see docs/ARCHITECTURE.md.
-struct StretchAxis {
-    int dst0 = 0;   // first destination pixel (lowest coordinate)
-    int count = 0;  // destination pixels
-    int src0 = 0;   // lowest source pixel
-    int srcCount = 0;
-    bool mirror = false;
-    // The source pixel (in [src0, src0 + srcCount)) for destination pixel dst0 + i.
-    int source(int i) const;
-};
-StretchAxis stretchAxis(int dstOrigin, int dstExtent, int srcOrigin, int srcExtent);
-
-// GDI's LineDDA: calls f(x, y) for every pixel from (x0, y0) towards (x1, y1),
-// the end point excluded — the same pixels a cosmetic LineTo draws.
-void LineDDA(int x0, int y0, int x1, int y1, const std::function<void(int, int)>& f);
 
 } // namespace lumio::gfx

@@ -1,7 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "base/checks.h"
 
 namespace lumio::gfx {
 
@@ -66,14 +69,31 @@ public:
 
     uint8_t* data() { return bits_; }
     const uint8_t* data() const { return bits_; }
-    uint8_t* row(int y) { return bits_ + ptrdiff_t(y) * stride_; }
-    const uint8_t* row(int y) const { return bits_ + ptrdiff_t(y) * stride_; }
+    // Row y of the surface (0 <= y < height()) and the pixel (x, y) on it. Code
+    // that asks for one outside has a fault: the checks stop it at once.
+    uint8_t* row(int y) {
+        LUMIO_EXPECT(y >= 0 && y < height_);
+        return bits_ + ptrdiff_t(y) * stride_;
+    }
+    const uint8_t* row(int y) const {
+        LUMIO_EXPECT(y >= 0 && y < height_);
+        return bits_ + ptrdiff_t(y) * stride_;
+    }
+    uint8_t& pixel(int x, int y) {
+        LUMIO_EXPECT(x >= 0 && x < width_);
+        return row(y)[x];
+    }
+    uint8_t pixel(int x, int y) const {
+        LUMIO_EXPECT(x >= 0 && x < width_);
+        return row(y)[x];
+    }
 
+    // For coordinates that may lie anywhere.
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     // The value at (x, y); 0 (black) outside the surface.
-    uint8_t at(int x, int y) const { return contains(x, y) ? row(y)[x] : 0; }
+    uint8_t at(int x, int y) const { return contains(x, y) ? pixel(x, y) : 0; }
     void set(int x, int y, uint8_t v) {
-        if (contains(x, y)) row(y)[x] = v;
+        if (contains(x, y)) pixel(x, y) = v;
     }
     void fill(uint8_t v) {
         for (int y = 0; y < height_; ++y) std::memset(row(y), v, size_t(width_));
