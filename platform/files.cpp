@@ -42,6 +42,18 @@ std::string_view baseNameOf(std::string_view path) {
     return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+bool isAbsolutePath(std::string_view path) {
+#ifdef _WIN32
+    const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                       path[1] == ':' && isPathSeparator(path[2]);
+    const bool unc =
+        path.size() >= 3 && isPathSeparator(path[0]) && isPathSeparator(path[1]) && !isPathSeparator(path[2]);
+    return drive || unc;
+#else
+    return !path.empty() && path[0] == '/';
+#endif
+}
+
 bool samePathNoCase(std::string_view a, std::string_view b) {
     return equalsNoCase(stripTrailingSeparator(a), stripTrailingSeparator(b));
 }
@@ -66,6 +78,33 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
     }
     while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
+}
+
+namespace {
+thread_local FileFailure t_failure;
+} // namespace
+
+FileFailure lastFileFailure() { return t_failure; }
+void clearFileFailure() { t_failure = {}; }
+void setFileFailure(FileError error, std::string path) { t_failure = {error, std::move(path)}; }
+
+bool isWriteFailure(FileError e) {
+    return e == FileError::DiskFull || e == FileError::FolderNotWritable || e == FileError::FileNotWritable ||
+           e == FileError::WriteFailed;
+}
+
+std::string describeFileFailure(const FileFailure& f) {
+    switch (f.error) {
+    case FileError::None: return "no error";
+    case FileError::DiskFull: return "the disk is full";
+    case FileError::FolderNotWritable: return "the folder " + f.path + " cannot be written";
+    case FileError::FileNotWritable: return "the file " + f.path + " is read-only";
+    case FileError::WriteFailed: return f.path + " could not be written";
+    case FileError::CannotRead: return f.path + " cannot be read";
+    case FileError::TooLarge: return f.path + " is too large";
+    case FileError::NotFound: return f.path + " does not exist";
+    }
+    return {};
 }
 
 } // namespace lumio

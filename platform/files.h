@@ -22,6 +22,9 @@ std::string_view stripTrailingSeparator(std::string_view folder);     // removes
 std::string_view fileNameOf(std::string_view path);                  // after the last separator
 std::string_view folderOf(std::string_view path);                    // before the last separator
 std::string_view baseNameOf(std::string_view path);                  // file name without its extension
+// A path that names its place without the current folder: "/..." on Linux,
+// "X:\..." or "\\server\..." on Windows.
+bool isAbsolutePath(std::string_view path);
 // Case-insensitive comparison of whole paths, as Windows compares them.
 bool samePathNoCase(std::string_view a, std::string_view b);
 // '*' and '?' wildcards, case-insensitive as on Windows ("*.LUM" matches "a.lum").
@@ -41,6 +44,34 @@ std::optional<std::string> readFile(const std::string& path, std::size_t maxByte
 // Writes a temporary file in the same folder, flushes it to disk and renames it
 // over the target, so the target is either the old file or the whole new one.
 bool writeFileAtomic(const std::string& path, std::string_view bytes);
+
+// Why the last failed file operation of this thread failed (as errno is kept
+// per thread), so messages can say what the user can do about it. Operations
+// that succeed leave it as it was; clearFileFailure starts afresh.
+enum class FileError : int32_t {
+    None,
+    DiskFull,          // no space left (or the quota is used up)
+    FolderNotWritable, // the folder may not be written, or is on a read-only disk
+    FileNotWritable,   // the file itself is read-only
+    WriteFailed,       // any other failure to write
+    CannotRead,        // no permission to read, or a read error
+    TooLarge,          // larger than the reader takes
+    NotFound,
+};
+struct FileFailure {
+    FileError error = FileError::None;
+    std::string path; // the file or folder concerned
+};
+FileFailure lastFileFailure();
+void clearFileFailure();
+void setFileFailure(FileError error, std::string path); // for the platform's file operations
+bool isWriteFailure(FileError error);
+// Plain words for a failure: "the disk is full", "the folder /x cannot be written".
+std::string describeFileFailure(const FileFailure& failure);
+
+// Removes the temporary files writeFileAtomic leaves in a folder when its
+// process is killed halfway; those of processes still running are kept.
+void removeStaleTemporaryFiles(const std::string& folder);
 
 // Default folders of this system, used when the settings name none: displays,
 // plug-ins, the program's own folder and screen captures. Captures go below

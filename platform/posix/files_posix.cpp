@@ -1,6 +1,7 @@
 // Files and XDG folders on Linux.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,12 +24,34 @@ bool folderExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// errno of a failed write into `folder` (or of `file` there) in the words of FileError.
+void noteWriteError(int err, const std::string& folder, const std::string& file) {
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT: setFileFailure(FileError::DiskFull, file); break;
+    case EACCES:
+    case EPERM:
+    case EROFS: setFileFailure(FileError::FolderNotWritable, folder); break;
+    default: setFileFailure(FileError::WriteFailed, file); break;
+    }
+}
+
+// The prefix of writeFileAtomic's temporary files; the process id follows,
+// so a cleaner can tell whose they are.
+constexpr std::string_view kTempPrefix = ".~lum";
+
+} // namespace
+
 bool createFolders(const std::string& path) {
     if (path.empty()) return false;
     if (folderExists(path)) return true;
     std::string_view parent = folderOf(path);
     if (!parent.empty() && parent != path && !createFolders(std::string(parent))) return false;
-    return ::mkdir(path.c_str(), 0755) == 0 || (errno == EEXIST && folderExists(path));
+    if (::mkdir(path.c_str(), 0755) == 0 || (errno == EEXIST && folderExists(path))) return true;
+    noteWriteError(errno, std::string(parent.empty() ? "." : parent), path);
+    return false;
 }
 
 bool deleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
@@ -48,7 +71,10 @@ std::vector<std::string> findFiles(const std::string& folder, std::string_view p
 
 std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        setFileFailure(errno == ENOENT ? FileError::NotFound : FileError::CannotRead, path);
+        return std::nullopt;
+    }
     std::string out;
     char buf[65536];
     while (true) {
@@ -57,6 +83,7 @@ std::optional<std::string> readFile(const std::string& path, std::size_t maxByte
         if (n <= 0 || out.size() + std::size_t(n) > maxBytes) {
             ::close(fd);
             if (n == 0) return out;
+            setFileFailure(n < 0 ? FileError::CannotRead : FileError::TooLarge, path);
             return std::nullopt;
         }
         out.append(buf, std::size_t(n));
@@ -64,22 +91,37 @@ std::optional<std::string> readFile(const std::string& path, std::size_t maxByte
 }
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes) {
-    std::string folder(folderOf(path));
-    std::string tmpl = joinPath(folder.empty() ? "." : folder, "." + std::string(fileNameOf(path)) + ".XXXXXX");
+    const std::string folder(folderOf(path).empty() ? "." : folderOf(path));
+    // A read-only file is left as it is, as a write in place would leave it
+    // (the rename below would replace it all the same). Root passes every
+    // permission check, so the mode bits decide for it.
+    struct stat old {};
+    const bool exists = ::stat(path.c_str(), &old) == 0;
+    if (exists && ((old.st_mode & 0222) == 0 || (::access(path.c_str(), W_OK) != 0 && errno == EACCES))) {
+        setFileFailure(FileError::FileNotWritable, path);
+        return false;
+    }
+    std::string tmpl = joinPath(folder, std::string(kTempPrefix) + std::to_string(::getpid()) + "-XXXXXX");
     int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
+    if (fd < 0) {
+        noteWriteError(errno, folder, path);
+        return false;
+    }
+    // The file replaced keeps its permissions (a private file stays private).
+    const mode_t mode = exists ? (old.st_mode & 07777) : 0644;
+    int err = 0;
+    for (std::size_t done = 0; err == 0 && done < bytes.size();) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
+        if (n <= 0) err = n < 0 ? errno : ENOSPC;
         else done += std::size_t(n);
     }
-    ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(tmpl.c_str(), path.c_str()) == 0) {
+    if (err == 0 && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(tmpl.c_str(), path.c_str()) != 0) err = errno;
+    if (err == 0) {
         // The rename itself reaches the disk only with the folder.
-        int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dfd >= 0) {
             ::fsync(dfd);
             ::close(dfd);
@@ -87,12 +129,25 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes) {
         return true;
     }
     ::unlink(tmpl.c_str());
+    noteWriteError(err, folder, path);
     return false;
 }
 
 bool copyFile(const std::string& from, const std::string& to) {
     auto bytes = readFile(from);
     return bytes && writeFileAtomic(to, *bytes);
+}
+
+void removeStaleTemporaryFiles(const std::string& folder) {
+    for (const std::string& name : findFiles(folder, std::string(kTempPrefix) + "*-*")) {
+        // ".~lum<pid>-XXXXXX": only names of that form are ours.
+        const std::string_view rest = std::string_view(name).substr(kTempPrefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash > 9 || rest.find_first_not_of("0123456789") != dash) continue;
+        const auto pid = static_cast<pid_t>(std::strtol(std::string(rest.substr(0, dash)).c_str(), nullptr, 10));
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue; // its process may still be writing it
+        ::unlink(joinPath(folder, name).c_str());
+    }
 }
 
 namespace {
