@@ -51,6 +51,15 @@ inline std::string_view skipCommandLineBlanks(std::string_view s) {
     return s.substr(i);
 }
 
+// Control characters (0x00..0x1F, 0x7F): line ends and the like, which no
+// name or stored string may carry in from a file.
+inline bool isControlCharacter(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+inline bool hasControlCharacter(std::string_view s) {
+    for (char c : s)
+        if (isControlCharacter(c)) return true;
+    return false;
+}
+
 // ASCII case-insensitive comparison, as the registry and profile files compare names.
 bool equalsNoCase(std::string_view a, std::string_view b);
 std::string toUpperAscii(std::string_view s);

@@ -17,6 +17,7 @@ MemorySettingsStore::~MemorySettingsStore() = default;
 void MemorySettingsStore::clear() {
     std::lock_guard lock(mutex_);
     for (auto& r : roots_) r = std::make_unique<Key>();
+    lastFound_ = nullptr;
 }
 
 MemorySettingsStore::Key* MemorySettingsStore::root(RegRoot r) {
@@ -25,11 +26,19 @@ MemorySettingsStore::Key* MemorySettingsStore::root(RegRoot r) {
 }
 
 MemorySettingsStore::Key* MemorySettingsStore::find(RegRoot r, std::string_view path) {
+    // Readers set value after value in one key: the last key found is kept,
+    // so the walk down a deep path is not repeated for each of them.
+    if (lastFound_ && r == lastRoot_ && path == lastPath_) return lastFound_;
     Key* k = root(r);
     for (std::string_view part : splitKeyPath(path)) {
         if (!k) return nullptr;
         auto it = k->children.find(toUpperAscii(part));
         k = it == k->children.end() ? nullptr : it->second.get();
+    }
+    if (k) {
+        lastRoot_ = r;
+        lastPath_.assign(path);
+        lastFound_ = k;
     }
     return k;
 }
@@ -42,8 +51,11 @@ bool MemorySettingsStore::keyExists(RegRoot r, std::string_view path) {
 int32_t MemorySettingsStore::createKey(RegRoot r, std::string_view path) {
     std::lock_guard lock(mutex_);
     Key* k = root(r);
-    if (!k) return kRegInvalid;
-    for (std::string_view part : splitKeyPath(path)) {
+    const auto parts = splitKeyPath(path);
+    if (!k || parts.size() > kMaxKeyDepth) return kRegInvalid;
+    for (std::string_view part : parts)
+        if (hasControlCharacter(part)) return kRegInvalid;
+    for (std::string_view part : parts) {
         auto& slot = k->children[toUpperAscii(part)];
         if (!slot) {
             slot = std::make_unique<Key>();
@@ -67,6 +79,7 @@ int32_t MemorySettingsStore::getValue(RegRoot r, std::string_view path, std::str
 int32_t MemorySettingsStore::setValue(RegRoot r, std::string_view path, std::string_view name, uint32_t type,
                                       std::span<const uint8_t> data) {
     std::lock_guard lock(mutex_);
+    if (hasControlCharacter(name)) return kRegInvalid;
     Key* k = find(r, path);
     if (!k) return kRegNotFound;
     auto& slot = k->values[toUpperAscii(name)];
@@ -94,11 +107,13 @@ int32_t MemorySettingsStore::deleteKey(RegRoot r, std::string_view path) {
     if (it == p->children.end()) return kRegNotFound;
     if (!it->second->children.empty()) return kRegAccessDenied; // as RegDeleteKey on NT
     p->children.erase(it);
+    lastFound_ = nullptr;
     return kRegOk;
 }
 
 void MemorySettingsStore::removeTree(RegRoot r, std::string_view path) {
     std::lock_guard lock(mutex_);
+    lastFound_ = nullptr;
     auto parts = splitKeyPath(path);
     if (parts.empty()) {
         if (Key* k = root(r)) {

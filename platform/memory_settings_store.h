@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/settings_store.h"
 
@@ -10,6 +11,8 @@ namespace lumio {
 // A settings tree held in memory: the store of the tests, and the tree the
 // Linux settings file is loaded into. Names keep the case they were created
 // with and are found without regard to case; enumeration is in name order.
+// Names with control characters and keys deeper than kMaxKeyDepth are
+// refused (kRegInvalid), so every tree can be written as a .reg file.
 class MemorySettingsStore : public SettingsStore {
 public:
     MemorySettingsStore();
@@ -47,6 +50,10 @@ private:
 
     std::unique_ptr<Key> roots_[3];
     std::recursive_mutex mutex_;
+    // The key `find` answered last (cleared whenever a key may go).
+    RegRoot lastRoot_ = RegRoot::CurrentUser;
+    std::string lastPath_;
+    Key* lastFound_ = nullptr;
 };
 
 } // namespace lumio

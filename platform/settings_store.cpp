@@ -38,6 +38,29 @@ int32_t SettingsStore::DeleteKeyTree(RegRoot root, std::string_view path) {
     return deleteKey(root, path);
 }
 
+namespace {
+int32_t copyTree(SettingsStore& to, RegRoot root, const std::string& path, SettingsStore& from,
+                 const std::string& fromPath) {
+    if (int32_t rc = to.createKey(root, path); rc != kRegOk) return rc;
+    for (const std::string& name : from.valueNames(root, fromPath)) {
+        RegValue v;
+        if (from.getValue(root, fromPath, name, v) != kRegOk) continue;
+        if (int32_t rc = to.setValue(root, path, name, v.type, v.data); rc != kRegOk) return rc;
+    }
+    for (const std::string& sub : from.subkeyNames(root, fromPath))
+        if (int32_t rc = copyTree(to, root, path + '\\' + sub, from, fromPath + '\\' + sub); rc != kRegOk) return rc;
+    return kRegOk;
+}
+} // namespace
+
+int32_t SettingsStore::replaceTree(RegRoot root, std::string_view path, SettingsStore& from,
+                                   std::string_view fromPath) {
+    if (splitKeyPath(path).empty()) return kRegBadKey;
+    if (int32_t rc = DeleteKeyTree(root, path); rc != kRegOk && rc != kRegNotFound) return rc;
+    if (!from.keyExists(root, fromPath)) return kRegOk;
+    return copyTree(*this, root, std::string(path), from, std::string(fromPath));
+}
+
 std::optional<int32_t> SettingsStore::readInt32(RegRoot root, std::string_view path, std::string_view name) {
     RegValue v;
     if (getValue(root, path, name, v) != kRegOk || v.data.size() != 4) return std::nullopt;

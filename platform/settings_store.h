@@ -28,6 +28,9 @@ inline constexpr int32_t kRegInvalid = 87;      // ERROR_INVALID_PARAMETER
 inline constexpr int32_t kRegBadKey = 1010;     // ERROR_BADKEY
 inline constexpr int32_t kRegWriteFault = 1013; // ERROR_CANTWRITE
 
+// How deep keys may nest, as in the registry itself; deeper paths are refused.
+inline constexpr std::size_t kMaxKeyDepth = 512;
+
 struct RegValue {
     uint32_t type = kRegNone;
     std::vector<uint8_t> data;
@@ -58,6 +61,10 @@ public:
     // Deletes a key with all its subkeys, depth first; answers the first error
     // met. An empty path would mean the whole root and is refused.
     int32_t DeleteKeyTree(RegRoot root, std::string_view path);
+    // Replaces the key tree at `path` (deleted first when present) by a copy
+    // of the tree at `fromPath` in `from`: one change for stores that save
+    // every change, so an interruption leaves the old tree or the whole new one.
+    virtual int32_t replaceTree(RegRoot root, std::string_view path, SettingsStore& from, std::string_view fromPath);
 
     // A 4-byte value read as a 32-bit integer whatever its type (options are
     // stored as REG_BINARY, "Speed" as REG_DWORD).

@@ -161,7 +161,14 @@ void parseRegFile(std::string_view bytes, MemorySettingsStore& into, std::vector
                 else warn(n, "refusing to delete a whole root");
                 continue;
             }
-            into.createKey(root, keyPath);
+            if (splitKeyPath(keyPath).size() > kMaxKeyDepth) {
+                warn(n, "key nested deeper than " + std::to_string(kMaxKeyDepth) + " levels");
+                continue;
+            }
+            if (into.createKey(root, keyPath) != kRegOk) {
+                warn(n, "key name with a control character");
+                continue;
+            }
             haveKey = true;
             continue;
         }
@@ -244,10 +251,12 @@ void parseRegFile(std::string_view bytes, MemorySettingsStore& into, std::vector
             }
             std::string data(after.substr(1));
             // regedit wraps long data: a trailing backslash continues the line.
+            // The pieces are appended in place, so a long value costs its length.
             while (n + 1 < lines.size()) {
-                std::string_view t = trim(data);
-                if (t.empty() || t.back() != '\\') break;
-                data = std::string(t.substr(0, t.size() - 1));
+                while (!data.empty() && (data.back() == ' ' || data.back() == '\t' || data.back() == '\r'))
+                    data.pop_back();
+                if (data.empty() || data.back() != '\\') break;
+                data.pop_back();
                 data += trim(lines[++n]);
             }
             if (!parseHexBytes(data, v.data)) {
@@ -262,7 +271,8 @@ void parseRegFile(std::string_view bytes, MemorySettingsStore& into, std::vector
             warn(n, "unknown data form");
             continue;
         }
-        into.setValue(root, keyPath, name, v.type, v.data);
+        if (into.setValue(root, keyPath, name, v.type, v.data) != kRegOk)
+            warn(n, "value name with a control character");
     }
 }
 
@@ -277,13 +287,12 @@ void appendQuoted(std::string& out, std::string_view s) {
     out += '"';
 }
 
-// A REG_SZ that is plain text with exactly one terminating zero and no line
-// ends can be written as a quoted string; anything else goes out as hex(1).
+// A REG_SZ that is plain text with exactly one terminating zero and no
+// control character can be written as a quoted string; anything else goes
+// out as hex(1), which regedit reads back as the same string.
 bool plainString(const RegValue& v) {
     if (v.type != kRegSz || v.data.empty() || v.data.back() != 0) return false;
-    for (std::size_t i = 0; i + 1 < v.data.size(); ++i)
-        if (v.data[i] == 0 || v.data[i] == '\r' || v.data[i] == '\n') return false;
-    return true;
+    return !hasControlCharacter(std::string_view(reinterpret_cast<const char*>(v.data.data()), v.data.size() - 1));
 }
 
 void appendValue(std::string& out, const std::string& name, const RegValue& v) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "base/strings.h"
+
 namespace lumio {
 namespace {
 
@@ -42,6 +44,8 @@ bool RegistryStore::keyExists(RegRoot root, std::string_view path) {
 }
 
 int32_t RegistryStore::createKey(RegRoot root, std::string_view path) {
+    // The same names are refused as by the settings file of the other system.
+    if (hasControlCharacter(path) || splitKeyPath(path).size() > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
     std::string p(path);
     HKEY h = nullptr;
     LONG rc = RegCreateKeyExA(rootKey(root), p.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
@@ -68,6 +72,7 @@ int32_t RegistryStore::getValue(RegRoot root, std::string_view path, std::string
 
 int32_t RegistryStore::setValue(RegRoot root, std::string_view path, std::string_view name, uint32_t type,
                                 std::span<const uint8_t> data) {
+    if (hasControlCharacter(name)) return ERROR_INVALID_PARAMETER;
     Key k(root, path, KEY_SET_VALUE);
     if (!k.get()) return k.error();
     std::string n(name);
