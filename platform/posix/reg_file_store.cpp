@@ -36,24 +36,69 @@ private:
 
 RegFileStore::RegFileStore(std::string path) : path_(std::move(path)) {}
 
+namespace {
+
+constexpr std::size_t kMaxFileBytes = 64u << 20;
+constexpr std::size_t kWarningsShown = 20;
+constexpr const char* kRunningOnDefaults = "running on default settings and leaving the file as it is";
+
+RegFileStore::Stamp stampOf(const struct stat& st) {
+    return {static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+            static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec,
+            static_cast<long long>(st.st_size), static_cast<long long>(st.st_ino)};
+}
+
+// Root may write any file: a file without write permission bits counts as
+// read-only for it too.
+bool readOnly(const std::string& path, const struct stat& st) {
+    return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+} // namespace
+
+void RegFileStore::keepFile(std::string why) {
+    keepFile_ = true;
+    if (why == keptBecause_) return; // said once
+    keptBecause_ = std::move(why);
+    std::fprintf(stderr, "lumio: %s\n", keptBecause_.c_str());
+}
+
 void RegFileStore::refresh() {
+    if (!cleaned_) {
+        // Temporary files of saves that were killed halfway.
+        cleaned_ = true;
+        removeStaleTemporaryFiles(std::string(folderOf(path_)));
+    }
     struct stat st {};
     Stamp now;
-    if (::stat(path_.c_str(), &st) == 0)
-        now = {static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
-               static_cast<long long>(st.st_size), static_cast<long long>(st.st_ino)};
+    const bool exists = ::stat(path_.c_str(), &st) == 0;
+    if (exists) now = stampOf(st);
     if (now == stamp_) return;
     stamp_ = now;
     tree_.clear();
-    if (now.size < 0) return;
-    auto bytes = readFile(path_);
+    keepFile_ = false;
+    if (!exists) return;
+    // A file we cannot read is the user's all the same: it is never written
+    // over; this process runs on the defaults (and its own changes) in memory.
+    if (static_cast<std::size_t>(st.st_size) > kMaxFileBytes) {
+        keepFile(path_ + " is larger than 64 MB, so it is not read; " + kRunningOnDefaults);
+        return;
+    }
+    auto bytes = readFile(path_, kMaxFileBytes);
     if (!bytes) {
-        std::fprintf(stderr, "lumio: cannot read %s; using defaults\n", path_.c_str());
+        keepFile(describeFileFailure(lastFileFailure()) + "; " + kRunningOnDefaults);
         return;
     }
     std::vector<std::string> warnings;
     parseRegFile(*bytes, tree_, warnings);
-    for (const auto& w : warnings) std::fprintf(stderr, "lumio: %s: %s (skipped)\n", path_.c_str(), w.c_str());
+    for (std::size_t i = 0; i < warnings.size() && i < kWarningsShown; ++i)
+        std::fprintf(stderr, "lumio: %s: %s (skipped)\n", path_.c_str(), warnings[i].c_str());
+    if (warnings.size() > kWarningsShown)
+        std::fprintf(stderr, "lumio: %s: %zu more lines skipped\n", path_.c_str(), warnings.size() - kWarningsShown);
+    if (readOnly(path_, st)) {
+        keepFile(path_ + " is read-only: it is left as it is, and changes made now last only until lumio ends");
+        return;
+    }
     // The next write drops what could not be read; keep the user's original.
     if (!warnings.empty() && copyFile(path_, path_ + ".bad"))
         std::fprintf(stderr, "lumio: the unreadable lines are kept in %s.bad\n", path_.c_str());
@@ -64,17 +109,18 @@ template <class F> int32_t RegFileStore::change(F&& f) {
     FileLock fileLock(path_, LOCK_EX);
     refresh();
     int32_t rc = f();
-    if (rc != kRegOk) return rc;
+    if (rc != kRegOk || keepFile_) return rc;
     if (!writeFileAtomic(path_, formatRegFile(tree_))) {
-        std::fprintf(stderr, "lumio: cannot write %s\n", path_.c_str());
-        stamp_ = {};
+        const std::string why = describeFileFailure(lastFileFailure());
+        if (why != writeFailure_) std::fprintf(stderr, "lumio: the settings cannot be saved: %s\n", why.c_str());
+        writeFailure_ = why;
+        stamp_ = Stamp::unknown(); // the file is what counts: read it again
         return kRegWriteFault;
     }
-    stamp_ = {}; // our own write: read it back next time only if it changed again
+    writeFailure_.clear();
+    // Our own write: read it back next time only if it changed again.
     struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0)
-        stamp_ = {static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
-                  static_cast<long long>(st.st_size), static_cast<long long>(st.st_ino)};
+    stamp_ = ::stat(path_.c_str(), &st) == 0 ? stampOf(st) : Stamp::unknown();
     return kRegOk;
 }
 
@@ -114,6 +160,10 @@ std::vector<std::string> RegFileStore::subkeyNames(RegRoot root, std::string_vie
     std::lock_guard lock(mutex_);
     refresh();
     return tree_.subkeyNames(root, path);
+}
+
+int32_t RegFileStore::replaceTree(RegRoot root, std::string_view path, SettingsStore& from, std::string_view fromPath) {
+    return change([&] { return tree_.replaceTree(root, path, from, fromPath); });
 }
 
 std::vector<std::string> RegFileStore::valueNames(RegRoot root, std::string_view path) {
