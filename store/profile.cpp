@@ -1,5 +1,7 @@
 #include "store/profile.h"
 
+#include <algorithm>
+
 #include "base/strings.h"
 #include "platform/files.h"
 
@@ -16,17 +18,40 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-std::string_view noLineEnd(std::string_view s) {
-    std::size_t end = s.find_first_of("\r\n");
-    return end == std::string_view::npos ? s : s.substr(0, end);
+// A name or value as written: blanks at its ends dropped and ended by its
+// first control character, so it stays on its line and reads back the same.
+std::string written(std::string_view s) {
+    s = trim(s);
+    const auto end = std::find_if(s.begin(), s.end(), isControlCharacter);
+    return std::string(trim(s.substr(0, static_cast<std::size_t>(end - s.begin()))));
 }
 
+// Stored names are indexed as they stand; a name asked for loses its blanks first.
+std::string lookupName(std::string_view name) { return toUpperAscii(trim(name)); }
+
 } // namespace
+
+void Profile::addSection(std::string name, bool header) {
+    sectionIndex_[toUpperAscii(name)].push_back(sections_.size());
+    keyIndex_.emplace_back();
+    sections_.push_back({std::move(name), header, {}});
+}
+
+void Profile::addEntry(std::size_t section, Entry entry) {
+    // The first entry of a name is the one that counts.
+    keyIndex_[section].emplace(toUpperAscii(entry.name), sections_[section].entries.size());
+    sections_[section].entries.push_back(std::move(entry));
+}
+
+void Profile::clearEntries(std::size_t section) {
+    sections_[section].entries.clear();
+    keyIndex_[section].clear();
+}
 
 Profile Profile::parse(std::string_view text) {
     Profile p;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    p.sections_.push_back({"", false, {}});
+    p.addSection("", false);
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
@@ -37,7 +62,7 @@ Profile Profile::parse(std::string_view text) {
         if (line.front() == '[') {
             std::size_t close = line.rfind(']');
             if (close != std::string_view::npos && close > 0) {
-                p.sections_.push_back({std::string(line.substr(1, close - 1)), true, {}});
+                p.addSection(std::string(line.substr(1, close - 1)), true);
                 continue;
             }
             // No closing bracket: an ordinary line, as Windows reads it.
@@ -50,7 +75,7 @@ Profile Profile::parse(std::string_view text) {
             e.name = std::string(trim(line.substr(0, eq)));
             e.value = std::string(trim(line.substr(eq + 1)));
         }
-        p.sections_.back().entries.push_back(std::move(e));
+        p.addEntry(p.sections_.size() - 1, std::move(e));
     }
     return p;
 }
@@ -89,31 +114,29 @@ bool Profile::load(const std::string& path) {
 bool Profile::save(const std::string& path) const { return writeFileAtomic(path, text()); }
 
 const Profile::Section* Profile::firstSection(std::string_view name) const {
-    name = trim(name);
-    for (const Section& s : sections_)
-        if (equalsNoCase(s.name, name)) return &s;
-    return nullptr;
+    auto it = sectionIndex_.find(lookupName(name));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second.front()];
 }
 
-Profile::Section* Profile::firstSection(std::string_view name) {
-    return const_cast<Section*>(std::as_const(*this).firstSection(name));
-}
-
-Profile::Section& Profile::sectionForWrite(std::string_view name) {
-    if (Section* s = firstSection(name)) return *s;
-    sections_.push_back({std::string(noLineEnd(trim(name))), true, {}});
-    return sections_.back();
+std::size_t Profile::sectionForWrite(std::string_view name) {
+    if (const Section* s = firstSection(name)) return static_cast<std::size_t>(s - sections_.data());
+    addSection(written(name), true);
+    return sections_.size() - 1;
 }
 
 bool Profile::hasSection(std::string_view section) const { return firstSection(section) != nullptr; }
 
+const Profile::Entry* Profile::firstEntry(std::size_t section, std::string_view key) const {
+    const auto& keys = keyIndex_[section];
+    auto it = keys.find(lookupName(key));
+    return it == keys.end() ? nullptr : &sections_[section].entries[it->second];
+}
+
 const std::string* Profile::find(std::string_view section, std::string_view key) const {
     const Section* s = firstSection(section);
     if (!s) return nullptr;
-    key = trim(key);
-    for (const Entry& e : s->entries)
-        if (equalsNoCase(e.name, key)) return e.value ? &*e.value : nullptr;
-    return nullptr;
+    const Entry* e = firstEntry(static_cast<std::size_t>(s - sections_.data()), key);
+    return e && e->value ? &*e->value : nullptr;
 }
 
 std::string Profile::getString(std::string_view section, std::string_view key, std::string_view def,
@@ -175,16 +198,11 @@ bool Profile::getStruct(std::string_view section, std::string_view key, std::spa
 }
 
 void Profile::setString(std::string_view section, std::string_view key, std::string_view value) {
-    Section& s = sectionForWrite(section);
-    key = noLineEnd(trim(key));
-    // Blanks at either end would not be read back; a line end ends the value.
-    value = trim(noLineEnd(trim(value)));
-    for (Entry& e : s.entries)
-        if (equalsNoCase(e.name, key)) {
-            e.value = std::string(value);
-            return;
-        }
-    s.entries.push_back({std::string(key), std::string(value)});
+    const std::size_t at = sectionForWrite(section);
+    const std::string name = written(key);
+    auto it = keyIndex_[at].find(toUpperAscii(name));
+    if (it != keyIndex_[at].end()) sections_[at].entries[it->second].value = written(value);
+    else addEntry(at, {name, written(value)});
 }
 
 std::string encodeProfileStruct(std::span<const uint8_t> bytes) {
@@ -207,13 +225,12 @@ void Profile::setStruct(std::string_view section, std::string_view key, std::spa
 }
 
 void Profile::setSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& lines) {
-    for (Section& s : sections_)
-        if (s.header && equalsNoCase(s.name, trim(section))) s.entries.clear();
-    Section& target = sectionForWrite(section);
-    for (const auto& [key, value] : lines) {
-        // Whole-section writes keep duplicate keys, as Windows keeps them.
-        target.entries.push_back({std::string(noLineEnd(trim(key))), std::string(trim(noLineEnd(trim(value))))});
-    }
+    if (auto it = sectionIndex_.find(lookupName(section)); it != sectionIndex_.end())
+        for (std::size_t at : it->second)
+            if (sections_[at].header) clearEntries(at);
+    const std::size_t target = sectionForWrite(section);
+    // Whole-section writes keep duplicate keys, as Windows keeps them.
+    for (const auto& [key, value] : lines) addEntry(target, {written(key), written(value)});
 }
 
 } // namespace lumio

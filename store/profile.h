@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,8 @@ namespace lumio {
 //   of the byte sum as two more digits;
 // - saving writes "[name]" and "key=value" lines with CR LF, no blank lines.
 // The whole file lives in memory; `save` replaces the file atomically.
+// Sections and keys are found through an index of their upper-case names,
+// so reading a file with many of them costs its length, not its square.
 class Profile {
 public:
     struct Entry {
@@ -57,8 +60,8 @@ public:
 
     // Writes one value into the first section of that name (created at the
     // end when missing). Blanks at the ends of the value are dropped (they
-    // would not read back) and a line end ends it, so no value can open
-    // sections of its own.
+    // would not read back) and a control character ends it (a line end
+    // first of all), so no value can open sections of its own; names alike.
     void setString(std::string_view section, std::string_view key, std::string_view value);
     void setStruct(std::string_view section, std::string_view key, std::span<const uint8_t> bytes);
     // Replaces the whole content of a section by these lines (as
@@ -69,11 +72,18 @@ public:
     const std::vector<Section>& sections() const { return sections_; }
 
 private:
-    Section* firstSection(std::string_view name);
     const Section* firstSection(std::string_view name) const;
-    Section& sectionForWrite(std::string_view name);
+    std::size_t sectionForWrite(std::string_view name); // its position
+    void addSection(std::string name, bool header);
+    void addEntry(std::size_t section, Entry entry);
+    void clearEntries(std::size_t section);
+    const Entry* firstEntry(std::size_t section, std::string_view key) const;
 
     std::vector<Section> sections_;
+    // Upper-case section name -> positions of the sections of that name, in
+    // order; per section, upper-case key -> position of the first entry.
+    std::unordered_map<std::string, std::vector<std::size_t>> sectionIndex_;
+    std::vector<std::unordered_map<std::string, std::size_t>> keyIndex_;
 };
 
 // Two upper-case hex digits per byte, then the byte sum's low 8 bits.
