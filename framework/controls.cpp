@@ -151,6 +151,10 @@ void clampControls(ModuleContext& ctx) {
         if (c.value < c.absMin || c.value > c.absMax) c.value = c.defaultValue;
         if (c.rangeLo < c.absMin || c.rangeLo > c.absMax) c.rangeLo = c.absMin;
         if (c.rangeHi < c.absMin || c.rangeHi > c.absMax) c.rangeHi = c.absMax;
+        // The evaluator computes with the sense (10 - sense): a stored one
+        // outside 1..10 goes back to the default, as an unknown source does.
+        if (c.defined && (c.sense < kMinSense || c.sense > kMaxSense)) c.sense = c.defaultSense;
+        if (c.defined && (c.source < 0 || c.source >= kSourceCount)) c.source = c.defaultSource;
     }
 }
 

@@ -36,6 +36,9 @@ inline constexpr int32_t kSourceVolEven = 29;   // "Vol - Even"
 inline constexpr int32_t kSourceVolOdd = 30;    // "Vol - Odd"
 inline constexpr int32_t kSourceNoise = 31;     // "Noise": new random value every evaluation
 inline constexpr int kSourceCount = 32;
+// The range of a control's "Sense".
+inline constexpr int32_t kMinSense = 1;
+inline constexpr int32_t kMaxSense = 10;
 
 inline constexpr std::array<int32_t, kSourceCount> kSourceListOrder = {
     0, 1, 2, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 3, 4, 5,
@@ -90,7 +93,8 @@ void randomizeControls(ModuleContext& ctx);
 void modulateControls(ModuleContext& ctx);
 // Validation after loading: values outside the absolute limits go back to
 // their default, range ends outside them to the nearest limit's side
-// (rangeLo -> absMin, rangeHi -> absMax).
+// (rangeLo -> absMin, rangeHi -> absMax); a defined slot's sense outside
+// 1..10 and an unknown source go back to their defaults.
 void clampControls(ModuleContext& ctx);
 
 // A control's value for the run, kept inside its absolute limits: a sound

@@ -90,10 +90,14 @@ void ReadOptions(Options& o) {
         publishSoundOptions(o);
     }
 
+    // Decimal seconds 0..900; anything else (atoi of a longer number would
+    // overflow) keeps the default.
     o.gracePeriod = kDefaultGracePeriod;
     if (auto g = settingsStore().readString(RegRoot::LocalMachine, kWinlogonKeyPath, "ScreenSaverGracePeriod");
-        g && g->size() < 32)
-        o.gracePeriod = std::atoi(g->c_str());
+        g && g->size() < 32) {
+        const long seconds = std::strtol(g->c_str(), nullptr, 10);
+        if (seconds >= 0 && seconds <= 900) o.gracePeriod = static_cast<int32_t>(seconds);
+    }
 
     if (auto s = GetSaverInt("Speed"); s && *s >= 0 && *s <= 30) {
         o.speed = *s;
