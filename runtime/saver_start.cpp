@@ -13,11 +13,20 @@ namespace lumio {
 
 bool TestDisplayInstall::install(const std::string& path) {
     restore();
+    problem_.clear();
     copyBounded(savedActive_, GetSaverString(kActiveValue).value_or(""));
     const std::string name(kTestingDisplay);
+    clearFileFailure();
     const bool done = IsOldDisplayFile(path) ? LoadOldDisplayFile(name, path) && SaveDisplay(name)
                                              : copyFile(path, DisplayPath(name));
-    if (!done) return false;
+    if (!done) {
+        // Not the file's fault: a full disk or a folder that cannot be written.
+        if (isWriteFailure(lastFileFailure().error)) {
+            problem_ = describeFileFailure(lastFileFailure());
+            reportStoreProblem("cannot try out " + path + ": " + problem_);
+        }
+        return false;
+    }
     SetSaverString(kActiveValue, name);
     loaded_ = true;
     return true;

@@ -27,10 +27,15 @@ public:
     bool install(const std::string& path);
     void restore();
     bool loaded() const { return loaded_; }           // commandLineDisplayLoaded
+    // After a failed install: why, when the file itself was not at fault
+    // ("the disk is full", "the folder ... cannot be written", also said
+    // through the store's report); empty otherwise.
+    const std::string& problem() const { return problem_; }
     std::string_view savedActiveName() const { return fieldText(savedActive_); }
 
 private:
     bool loaded_ = false;
+    std::string problem_;
     std::array<char, kPathSize> savedActive_{};
 };
 

@@ -19,6 +19,10 @@ inline constexpr std::string_view kPreviewDisplay = "Preview";
 inline constexpr std::string_view kSoundDisplay = "[R] Saved Sound Settings";
 inline constexpr uint32_t kDisplayMagic = 1107313153;
 inline constexpr int kFactoryKindCount = 17; // "[D] Bezier" .. "[D] Cube"
+// What one display may hold; a file with more loads this much, with a warning.
+// The configuration pages show a few hundred modules at most in practice.
+inline constexpr int kMaxDisplayModules = 1000;
+inline constexpr std::size_t kMaxSequenceItems = 10000;
 
 // One entry of the sequencer list.
 struct SequenceItem {
@@ -69,6 +73,12 @@ using PluginLoader = int32_t (*)(ModuleContext&);
 void setPluginLoader(PluginLoader loader);
 // The system's "something was refused" beep (MessageBeep(0)); none is silent.
 void setStoreBeep(void (*beep)());
+// Where the store tells the user what it could not do or left out, in plain
+// words: a full disk, a folder that cannot be written, a display cut to its
+// limits, a folder value that is not used. None installed: silent.
+void setStoreReport(void (*report)(std::string_view message));
+// Says one such message through it (also for the runtime's own use of the store).
+void reportStoreProblem(std::string_view message);
 
 // ---- Registry layout (older displays, read once and deleted) ----
 bool RegistryDisplayExists(std::string_view name);
@@ -90,8 +100,11 @@ std::vector<std::string> ListDisplayNames();
 bool IsOldDisplayFile(const std::string& path);
 bool ImportOldDisplayFile(std::string_view name, const std::string& path);
 // An older-format file into the display, through the registry layout under
-// `name`, which is deleted again afterwards.
-bool LoadOldDisplayFile(std::string_view name, const std::string& path, Display& display = currentDisplay());
+// `name`, held in memory only; a registry display of that name is deleted,
+// as an import would replace it. `whole` (when given) says whether the file
+// held whole records only, so a conversion of it loses nothing.
+bool LoadOldDisplayFile(std::string_view name, const std::string& path, Display& display = currentDisplay(),
+                        bool* whole = nullptr);
 bool HasRandomModule(std::string_view name);
 bool HasSequencer(std::string_view name);
 // The file text a save would write, for tests and tools.
@@ -99,7 +112,9 @@ std::string DisplayFileText(Display& display);
 
 // The import of one file (the dialog asks before overwriting a registry
 // display of the same name): an older-format file through the registry
-// layout, a current one copied into the settings folder; then loaded.
+// layout, a current one copied into the settings folder; then loaded. The
+// display takes the file's cleaned name. A full disk or a folder that cannot
+// be written is reported.
 bool ImportDisplayFile(const std::string& path, Display& display = currentDisplay());
 // The paths of an open-file dialog's answer: one path, or (multiple
 // selection) the folder followed by zero-terminated names, ended by an empty
@@ -113,15 +128,18 @@ int ImportDisplayFiles(const std::vector<std::string>& paths, Display& display =
 bool SaveDisplayAs(const std::string& path, Display& display = currentDisplay());
 // The snapshot "Capture #n" of the running display: every module but Random
 // frozen at its current control values. "Active" stays; the display runs on.
+// Answers the name, or empty (and a report) when it could not be saved.
 std::string CaptureDisplay(Display& display = currentDisplay());
 
-// The sequencer list of a display file section (file form) and of a registry key.
-void ReadSequenceSection(const class Profile& profile, std::string_view section, SequenceList& list);
+// The sequencer list of a display file section; answers whether it held more
+// than kMaxSequenceItems (the rest is left out).
+bool ReadSequenceSection(const class Profile& profile, std::string_view section, SequenceList& list);
 
 // ---- Start and tests ----
-// The start of every role: sound options, the factory displays when the
-// settings folder holds none (also on a first run without an installer), the
-// active display loaded (or "[R] Saved Sound Settings"), the options read.
+// The start of every role: stale temporary files go, sound options, the
+// factory displays when the settings folder holds none (also on a first run
+// without an installer; all of them or, with a report, none), the active
+// display loaded (or "[R] Saved Sound Settings"), the options read.
 void StartDisplayStore(Display& display = currentDisplay());
 // Saves the display as "Testing Current Settings" (making it "Active") after
 // noting the active name; FinishTest deletes it and restores that name.

@@ -41,6 +41,9 @@ void parseFields(std::string_view text, std::span<int32_t* const> out) {
 
 std::string_view kindName(int k) { return kKindNames[static_cast<std::size_t>(k)]; }
 
+// A text value (a path, a display name) is taken only without control characters.
+std::string cleanText(std::string text) { return hasControlCharacter(text) ? std::string() : text; }
+
 // Module and palette controls carry the same five fields and their defaults.
 template <class Control> bool differsFromDefault(const Control& c) {
     return c.source != c.defaultSource || c.value != c.defaultValue || c.rangeLo != c.defaultRangeLo ||
@@ -183,11 +186,11 @@ std::string DisplayPath(std::string_view name) {
     return joinPath(SettingsFolder(), safeFileName(name) + ".LUM");
 }
 
-void ReadSequenceSection(const Profile& p, std::string_view section, SequenceList& list) {
+bool ReadSequenceSection(const Profile& p, std::string_view section, SequenceList& list) {
     uint32_t count = p.getInt(section, "SeqItems", 0);
     if (count == 0) {
         beep();
-        return;
+        return false;
     }
     // A damaged count cannot ask for more items than the section has lines.
     for (const Profile::Section& sec : p.sections())
@@ -195,16 +198,18 @@ void ReadSequenceSection(const Profile& p, std::string_view section, SequenceLis
             count = std::min<uint32_t>(count, static_cast<uint32_t>(sec.entries.size()));
             break;
         }
+    const auto n = static_cast<uint32_t>(std::min<std::size_t>(count, kMaxSequenceItems));
     SequenceList fresh;
     fresh.orderedPlay = static_cast<int32_t>(p.getInt(section, "OrderedPlay", 0));
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < n; ++i) {
         SequenceItem it;
-        copyBounded(it.name, p.getString(section, number(i), "", 128));
+        copyBounded(it.name, cleanText(p.getString(section, number(i), "", 128)));
         int32_t* out[] = {&it.seconds, &it.clearFlag};
         parseFields(p.getString(section, number(i) + "A", "", 80), out);
         fresh.items.push_back(it);
     }
     list = std::move(fresh);
+    return count > n;
 }
 
 std::string DisplayFileText(Display& display) { return buildProfile(display).text(); }
@@ -232,31 +237,41 @@ int32_t LoadDisplayFile(std::string_view name, Display& display) {
     freeAllModules(display.modules);
 
     if (p.getInt(kHeader, "Magic", 0) == 0 && IsOldDisplayFile(path)) {
-        const std::string active = GetSaverString(kActiveValue).value_or("");
-        if (!LoadOldDisplayFile(kTestingDisplay, path, display)) return 0;
+        bool whole = false;
+        if (!LoadOldDisplayFile(kTestingDisplay, path, display, &whole)) return 0;
         setDisplayName(display, name);
-        SaveDisplay(std::string(name), display);
-        SetSaverString(kActiveValue, active);
+        // The file is rewritten in the current form only from a whole
+        // conversion; a truncated older file stays as it is.
+        if (whole) buildProfile(display).save(path);
         return 1;
     }
 
     bool found = false;
-    for (int k = 0; k < kKindCount; ++k) {
+    int loaded = 0;
+    bool cut = false;
+    for (int k = 0; k < kKindCount && !cut; ++k) {
         std::string section(kindName(k));
         int count = 0;
         while (p.getInt(section, "Used", 0) != 0) {
+            if (loaded == kMaxDisplayModules) {
+                cut = true;
+                break;
+            }
+            ++loaded;
             ModuleContext* m = addModule(display.modules, k);
             if (!m) break;
             found = true;
             if (k == kKindSequencer) {
-                ReadSequenceSection(p, section, display.sequence);
+                if (ReadSequenceSection(p, section, display.sequence))
+                    reportLimit(display, "sequencer items", kMaxSequenceItems);
                 display.sequence.position = 0;
                 for (int other = 0; other < kKindCount; ++other)
                     if (other != kKindSequencer) freeKind(display.modules, other);
             } else {
-                copyBounded(m->imagePath, p.getString(section, kKindNames[kPathNameIndex], "", kPathSize));
+                copyBounded(m->imagePath, cleanText(p.getString(section, kKindNames[kPathNameIndex], "", kPathSize)));
                 if (k == kKindPlugIn) {
-                    copyBounded(m->pluginPath, p.getString(section, kKindNames[kPluginPathNameIndex], "", kPathSize));
+                    copyBounded(m->pluginPath,
+                                cleanText(p.getString(section, kKindNames[kPluginPathNameIndex], "", kPathSize)));
                     PluginLoader load = pluginLoader();
                     if (!load || !load(*m)) return 0;
                 }
@@ -266,6 +281,7 @@ int32_t LoadDisplayFile(std::string_view name, Display& display) {
         }
     }
 
+    if (cut) reportLimit(display, "modules", kMaxDisplayModules);
     readPalette(p, display.palette());
     display.clearFirst = static_cast<int32_t>(p.getInt(kHeader, "ClearFirst", 1));
     finishLoad(display);
@@ -292,19 +308,22 @@ bool sectionUsed(std::string_view name, std::string_view section) {
 bool HasRandomModule(std::string_view name) { return sectionUsed(name, kKindNames[kKindRandom]); }
 bool HasSequencer(std::string_view name) { return sectionUsed(name, kKindNames[kKindSequencer]); }
 
-bool LoadOldDisplayFile(std::string_view name, const std::string& path, Display& display) {
-    if (!ImportOldDisplayFile(name, path)) return false;
-    LoadRegistryDisplay(name, display);
-    DeleteRegistryDisplay(name);
-    return true;
-}
-
 bool ImportDisplayFile(const std::string& path, Display& display) {
-    const std::string name(baseNameOf(path));
-    if (IsOldDisplayFile(path)) return LoadOldDisplayFile(name, path, display) && SaveDisplay(name, display);
-    if (!copyFile(path, DisplayPath(name))) return false;
-    LoadDisplayFile(name, display);
-    return true;
+    // The file's name becomes the display's: cleaned as a saved name is.
+    std::string name(baseNameOf(path));
+    CleanDisplayName(name);
+    clearFileFailure();
+    bool copied = false;
+    if (IsOldDisplayFile(path)) {
+        if (!LoadOldDisplayFile(name, path, display)) return false;
+        copied = SaveDisplay(name, display);
+    } else {
+        copied = copyFile(path, DisplayPath(name));
+        if (copied) LoadDisplayFile(name, display);
+    }
+    if (!copied && isWriteFailure(lastFileFailure().error))
+        report("cannot import " + path + ": " + describeFileFailure(lastFileFailure()));
+    return copied;
 }
 
 std::vector<std::string> SplitFileSelection(std::string_view buffer) {

@@ -15,6 +15,7 @@ namespace lumio {
 namespace {
 std::atomic<PluginLoader> g_pluginLoader{nullptr};
 std::atomic<void (*)()> g_beep{nullptr};
+std::atomic<void (*)(std::string_view)> g_report{nullptr};
 std::string g_testSavedActive;
 bool g_testRunning = false;
 
@@ -63,11 +64,23 @@ Display& currentDisplay() {
 
 void setPluginLoader(PluginLoader loader) { g_pluginLoader.store(loader); }
 void setStoreBeep(void (*beep)()) { g_beep.store(beep); }
+void setStoreReport(void (*report)(std::string_view)) { g_report.store(report); }
+void reportStoreProblem(std::string_view message) {
+    if (auto r = g_report.load()) r(message);
+}
 
 namespace display_detail {
 
 void beep() {
     if (auto b = g_beep.load()) b();
+}
+
+void report(std::string_view message) { reportStoreProblem(message); }
+
+void reportLimit(const Display& display, std::string_view what, std::size_t limit) {
+    const std::string n = std::to_string(limit);
+    report("the display \"" + std::string(fieldText(display.currentDisplayName)) + "\" holds more than " + n + " " +
+           std::string(what) + "; the first " + n + " are loaded");
 }
 
 PluginLoader pluginLoader() { return g_pluginLoader.load(); }
@@ -83,6 +96,8 @@ void clampPalette(PaletteEngine& e) {
             if (k.value < e.absMin[p] || k.value > e.absMax[p]) k.value = k.defaultValue;
             if (k.rangeLo < e.absMin[p] || k.rangeLo > e.absMax[p]) k.rangeLo = e.absMin[p];
             if (k.rangeHi < e.absMin[p] || k.rangeHi > e.absMax[p]) k.rangeHi = e.absMax[p];
+            if (k.sense < kMinSense || k.sense > kMaxSense) k.sense = k.defaultSense;
+            if (k.source < 0 || k.source >= kSourceCount) k.source = k.defaultSource;
         }
     for (int32_t& fx : e.channelEffect)
         if (fx < ChannelEffect::Ramp || fx > ChannelEffect::Custom) fx = ChannelEffect::Ramp;
@@ -108,7 +123,11 @@ void StartDisplayStore(Display& display) {
     CreateSaverKey();
     EnsureFolderValues();
 
+    // Saves killed halfway leave their temporary files behind.
+    removeStaleTemporaryFiles(SettingsFolder());
+
     PaletteEngine& engine = display.palette();
+    bool factoryFailed = false;
     if (!AnyDisplayFileExists()) {
         auto makeFactory = [&](int32_t kind, std::string name) {
             freeAllModules(display.modules);
@@ -118,11 +137,25 @@ void StartDisplayStore(Display& display) {
             display.clearFirst = 1;
             display.sequence = {};
             DeleteDisplayFile(name);
-            SaveDisplay(std::move(name), display);
+            return SaveDisplay(std::move(name), display);
         };
+        std::vector<std::pair<int32_t, std::string>> factory;
         for (int32_t kind = 0; kind < kFactoryKindCount; ++kind)
-            makeFactory(kind, "[D] " + std::string(kKindNames[static_cast<std::size_t>(kind)]));
-        makeFactory(kKindRandom, std::string(kSoundDisplay));
+            factory.emplace_back(kind, "[D] " + std::string(kKindNames[static_cast<std::size_t>(kind)]));
+        factory.emplace_back(kKindRandom, kSoundDisplay);
+        clearFileFailure();
+        bool made = true;
+        for (std::size_t i = 0; i < factory.size() && made; ++i)
+            made = makeFactory(factory[i].first, factory[i].second);
+        // All of them or none: a half set would never be completed, since
+        // the next start finds display files and makes no more.
+        if (!made) {
+            factoryFailed = true;
+            const FileFailure why = lastFileFailure();
+            for (const auto& [kind, name] : factory) DeleteDisplayFile(name);
+            display_detail::report("cannot make the factory displays in " + SettingsFolder() + ": " +
+                                   describeFileFailure(why));
+        }
     }
 
     const std::string active = GetSaverString(kActiveValue, 128).value_or("");
@@ -137,7 +170,9 @@ void StartDisplayStore(Display& display) {
     if (!any) {
         display.modules.inUse[kKindRandom] = 1;
         addModule(display.modules, kKindRandom);
-        SaveDisplay(std::string(kSoundDisplay), display);
+        // Not saved after a failed first run: one display file would keep
+        // the next start from making the factory displays.
+        if (!factoryFailed) SaveDisplay(std::string(kSoundDisplay), display);
     }
 }
 
@@ -187,12 +222,15 @@ std::string CaptureDisplay(Display& display) {
         }
     }
     const std::string active = GetSaverString(kActiveValue).value_or("");
-    SaveDisplay(name, snapshot);
+    clearFileFailure();
+    const bool saved = SaveDisplay(name, snapshot);
     SetSaverString(kActiveValue, active);
+    if (!saved)
+        display_detail::report("cannot save the snapshot \"" + name + "\": " + describeFileFailure(lastFileFailure()));
 
     if (SharedBlock block = processSharedBlock(); block.valid()) block.setSaveDisplayRequest(0);
     display.liveCustomPalette = 0;
-    return name;
+    return saved ? name : std::string();
 }
 
 } // namespace lumio

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "base/strings.h"
 #include "platform/files.h"
+#include "store/display_common.h"
 
 namespace lumio {
 
@@ -82,13 +85,30 @@ bool CreateSaverKey() {
 
 namespace {
 
+// The unusable folder values reported so far (name, type and text), each once.
+std::mutex g_reportedLock;
+std::set<std::string, std::less<>> g_reportedFolders;
+
+// A folder value is used when it is a REG_SZ naming an absolute path that
+// fits its field; anything else (a number, a relative path that would follow
+// the current folder) gives the default, leaving the value as it is.
 std::string folderValue(std::string_view name, std::string (*fallback)(), bool create) {
     std::string folder;
-    if (auto v = GetSaverString(name, kPathSize - 1); v && !v->empty()) {
-        folder = *v;
-    } else {
+    RegValue v;
+    const bool present = settingsStore().getValue(kUser, saverKeyPath(), name, v) == kRegOk;
+    std::string text(v.data.begin(), v.data.end());
+    if (std::size_t z = text.find('\0'); z != std::string::npos) text.resize(z);
+    if (!present || (v.type == kRegSz && text.empty())) {
         folder = fallback();
         if (CreateSaverKey()) SetSaverString(name, folder);
+    } else if (v.type == kRegSz && text.size() < kPathSize && isAbsolutePath(text) && !hasControlCharacter(text)) {
+        folder = text;
+    } else {
+        folder = fallback();
+        std::lock_guard lock(g_reportedLock);
+        if (g_reportedFolders.emplace(std::string(name) + '=' + std::to_string(v.type) + ':' + text).second)
+            display_detail::report("the setting \"" + std::string(name) +
+                                   "\" does not name a folder by its full path; " + folder + " is used instead");
     }
     if (create) createFolders(folder);
     return folder;

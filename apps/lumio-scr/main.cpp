@@ -2,6 +2,8 @@
 // command line and calls back into the saver window and configuration entry.
 #include <windows.h>
 
+#include <string>
+
 #include "apps/lumio-scr/saver_window.h"
 #include "apps/lumio-scr/screen_saver.h"
 #include "runtime/processor.h"
@@ -10,8 +12,14 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // A missing "Speed" option takes its default from the processor's clock.
     lumio::installProcessorProbe();
-    // The store's refusals (an empty sequence list, a failed load) sound the system beep.
+    // The store's refusals (an empty sequence list, a failed load) sound the system beep;
+    // what it could not do (a full disk, a folder it may not write) is also told the debugger.
     lumio::setStoreBeep([] { MessageBeep(0); });
+    lumio::setStoreReport([](std::string_view message) {
+        const std::string line = "LUMIO.SCR: " + std::string(message) + "\n";
+        OutputDebugStringA(line.c_str());
+        MessageBeep(0);
+    });
     lumio::scr::ScreenSaverProgram program;
     program.saverProc = lumio::scr::ScreenSaverProc;
     program.configureDialog = lumio::scr::ScreenSaverConfigureDialog;

@@ -6,7 +6,7 @@ namespace lumio::app {
 inline constexpr int kExitUsage = 2;     // bad arguments or size
 inline constexpr int kExitNoDisplay = 3; // no such display or file
 inline constexpr int kExitDamaged = 4;   // a damaged display file
-inline constexpr int kExitWrite = 5;     // a frame could not be written
+inline constexpr int kExitWrite = 5;     // a frame or display file could not be written
 inline constexpr int kExitNoVideo = 6;   // no screen to open a window on
 inline constexpr int kExitNoBlock = 7;   // the shared block cannot be had
 

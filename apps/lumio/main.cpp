@@ -6,8 +6,14 @@
 #include "apps/lumio/render.h"
 #include "apps/lumio/sdl_host.h"
 #include "base/version.h"
+#include "store/display.h"
 
 int main(int argc, char** argv) {
+    // What the display store could not do (a full disk, a folder it may not
+    // write, a display cut to its limits) is said on standard error.
+    lumio::setStoreReport([](std::string_view message) {
+        std::fprintf(stderr, "lumio: %.*s\n", static_cast<int>(message.size()), message.data());
+    });
     const std::string version = lumio::formatVersion(lumio::productVersion());
     const char* command = argc > 1 ? argv[1] : "";
     if (std::strcmp(command, "--version") == 0) {

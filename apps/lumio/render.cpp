@@ -145,6 +145,7 @@ int runRender(int argc, char** argv) {
                 return kExitNoDisplay;
             }
             if (!installed.install(args.display)) {
+                if (!installed.problem().empty()) return kExitWrite; // said by the store's report
                 std::fprintf(stderr, "lumio render: %s is not a display file that can be read\n",
                              args.display.c_str());
                 return kExitDamaged;

@@ -170,6 +170,7 @@ int chooseDisplay(const SaverArgs& a, TestDisplayInstall& test, StoreLink& link)
         // until the run ends.
         if (!test.install(a.file) || !displayLoads(kTestingDisplay)) {
             test.restore();
+            if (!test.problem().empty()) return kExitWrite; // said by the store's report
             std::fprintf(stderr, "lumio: %s is damaged or not a display file; nothing was changed\n",
                          a.file.c_str());
             return kExitDamaged;

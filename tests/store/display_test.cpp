@@ -5,6 +5,7 @@
 #include "store/display.h"
 #include "store/profile.h"
 #include "store/settings.h"
+#include "tests/store/old_file.h"
 #include "tests/store/store_fixture.h"
 
 namespace lumio {
@@ -361,21 +362,11 @@ TEST_F(RegistryDisplayTest, TheShiftedLayoutIsConverted) {
 
 // ---- Older binary files ----
 
-std::string record(const std::string& subkey, const std::string& name, uint32_t type, const std::string& data,
-                   uint32_t dataLen = ~0u) {
-    auto le = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    const std::string sk = subkey + '\0', nm = name + '\0';
-    return le(uint32_t(sk.size())) + sk + le(uint32_t(nm.size())) + nm + le(type) +
-           le(dataLen == ~0u ? uint32_t(data.size()) : dataLen) + data;
-}
-const std::string kOldMagic("\x00\x42\x00\x42", 4);
-std::string int32Bytes(int32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 
 TEST_F(DisplayTest, AnOlderFileIsImportedAndRewrittenInTheCurrentForm) {
-    const std::string old = kOldMagic + record("", "ClearFirst", kRegBinary, int32Bytes(0)) +
-                            record("Modules\\Bezier", "Control4", kRegBinary, int32Bytes(7)) +
-                            record("Palette", "AllEffect", kRegBinary, int32Bytes(1)) +
-                            record("Palette", "Truncated", kRegBinary, "ab", 4);
+    const std::string old = kOldMagic + oldRecord("", "ClearFirst", kRegBinary, int32Bytes(0)) +
+                            oldRecord("Modules\\Bezier", "Control4", kRegBinary, int32Bytes(7)) +
+                            oldRecord("Palette", "AllEffect", kRegBinary, int32Bytes(1));
     writeDisplayFile("Old One", old);
     SetSaverString("Active", "Chosen");
     EXPECT_TRUE(IsOldDisplayFile(DisplayPath("Old One")));
@@ -395,11 +386,11 @@ TEST_F(DisplayTest, DamagedOlderFilesAreRefusedAndChangeNothing) {
         const char* why;
         std::string bytes;
     } cases[] = {
-        {"wrong magic", std::string("\x00\x42\x00\x43", 4) + record("", "ClearFirst", kRegBinary, int32Bytes(0))},
-        {"subkey too long", kOldMagic + record(std::string(300, 'k'), "v", kRegBinary, "x")},
-        {"name too long", kOldMagic + record("Palette", std::string(261, 'n'), kRegBinary, "x")},
-        {"data too long", kOldMagic + record("Palette", "v", kRegBinary, std::string(1025, 'd'))},
-        {"huge length", kOldMagic + record("Palette", "v", kRegBinary, "x", 0xFFFFFFF0u)},
+        {"wrong magic", std::string("\x00\x42\x00\x43", 4) + oldRecord("", "ClearFirst", kRegBinary, int32Bytes(0))},
+        {"subkey too long", kOldMagic + oldRecord(std::string(300, 'k'), "v", kRegBinary, "x")},
+        {"name too long", kOldMagic + oldRecord("Palette", std::string(261, 'n'), kRegBinary, "x")},
+        {"data too long", kOldMagic + oldRecord("Palette", "v", kRegBinary, std::string(1025, 'd'))},
+        {"huge length", kOldMagic + oldRecord("Palette", "v", kRegBinary, "x", 0xFFFFFFF0u)},
     };
     store.createKey(HKCU, savedDisplayKeyPath("Keep") + "\\Modules\\Star");
     for (const Case& c : cases) {
@@ -409,7 +400,7 @@ TEST_F(DisplayTest, DamagedOlderFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(readFile(DisplayPath("Bad")), c.bytes) << c.why;
     }
     // Cut short by the end of the file: the records before it count.
-    writeDisplayFile("Short", kOldMagic + record("Modules\\Star", "Control4", kRegBinary, int32Bytes(3)) +
+    writeDisplayFile("Short", kOldMagic + oldRecord("Modules\\Star", "Control4", kRegBinary, int32Bytes(3)) +
                                   std::string("\x05\x00", 2));
     EXPECT_TRUE(ImportOldDisplayFile("Short", DisplayPath("Short")));
     EXPECT_EQ(store.readInt32(HKCU, savedDisplayKeyPath("Short") + "\\Modules\\Star", "Control4"), 3);
