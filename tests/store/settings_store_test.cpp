@@ -2,10 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <set>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/strings.h"
 #include "platform/files.h"
 #include "platform/memory_settings_store.h"
 #include "platform/posix/reg_file.h"
@@ -147,6 +150,100 @@ TEST(RegFile, LoadsAVersion5ExportInUtf16) {
     EXPECT_EQ(s.readString(HKCU, kSaver, "Expand"), "%A");
     EXPECT_EQ(s.readInt32(HKCU, kSaver, "HomingRate"), 10);
     EXPECT_FALSE(s.keyExists(HKCU, "Control Panel\\Screen Saver.Lumio\\Saved"));
+}
+
+// The keys a .reg text names in its "[...]" lines, with every parent, in
+// upper case: all a reader may ever make of it.
+std::set<std::string> keysNamedIn(std::string_view text) {
+    std::set<std::string> keys;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
+        if (line.size() < 2 || line.front() != '[' || line.back() != ']') continue;
+        std::string_view inner = line.substr(1, line.size() - 2);
+        if (!inner.empty() && inner.front() == '-') inner.remove_prefix(1);
+        const std::size_t slash = inner.find('\\');
+        if (slash == std::string_view::npos) continue;
+        std::string path;
+        for (std::string_view part : splitKeyPath(inner.substr(slash + 1))) {
+            path += (path.empty() ? "" : "\\") + toUpperAscii(part);
+            keys.insert(path);
+        }
+    }
+    return keys;
+}
+
+std::vector<std::string> keysOf(MemorySettingsStore& tree) {
+    std::vector<std::string> keys;
+    for (RegRoot root : {RegRoot::CurrentUser, RegRoot::LocalMachine, RegRoot::ClassesRoot})
+        for (const auto& k : tree.dump(root)) keys.push_back(toUpperAscii(k.path));
+    return keys;
+}
+
+// Hostile settings files made of pieces of real ones, line ends, brackets,
+// quotes, control characters and UTF-16: whatever one holds, reading it and
+// writing it back (through the settings store, which saves at every change)
+// names no key the file did not name.
+TEST(RegFile, ReadingAnyFileAndWritingItBackAddsNoKey) {
+    const std::vector<std::string> pieces = {
+        "REGEDIT4\r\n", "Windows Registry Editor Version 5.00\r\n", "\r\n", "\r", "\n", "[", "]", "\\", "\"", "=",
+        "-", "@", "\x01", std::string(1, '\0'), "\x1a", "\t", " ", "\xFF", "hex:", "hex(1):", "dword:", ",", "\\\r\n  ",
+        "[HKEY_CURRENT_USER\\Control Panel\\Screen Saver.Lumio]\r\n", "[HKEY_CURRENT_USER\\A\\B]",
+        "[-HKEY_CURRENT_USER\\A]\r\n", "[HKEY_LOCAL_MACHINE\\S]\r\n", "[HKCR\\.lum]\r\n", "\"LumioSav\"=\"/x\"\r\n",
+        "\"a\\\"b\"=dword:00000001\r\n", "\"h\"=hex:01,02,\\\r\n  03\r\n", "@=\"d\"\r\n",
+        "\"s\"=hex(1):41,0a,5b,5d,00\r\n",
+        "\"x\"=-\r\n", "\"Lines\"=\"a]\r\n[HKEY_CURRENT_USER\\Injected]\r\n\"b\"=\"c\"\r\n"};
+    std::mt19937 random(29);
+    TempFolder tmp;
+    const std::string path = tmp.path("settings.reg");
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = round % 2 ? "REGEDIT4\r\n" : "";
+        const int count = 1 + int(random() % 40);
+        for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+        std::set<std::string> named = keysNamedIn(text);
+        if (round % 7 == 0) { // the same as a UTF-16 export, whose names the reader turns into UTF-8
+            std::string wide = "\xFF\xFE", utf8;
+            for (char c : text) {
+                wide += {c, '\0'};
+                const auto u = static_cast<unsigned char>(c);
+                if (u < 0x80) utf8 += c;
+                else utf8 += {char(0xC0 | (u >> 6)), char(0x80 | (u & 0x3F))};
+            }
+            text = wide;
+            named = keysNamedIn(utf8);
+        }
+        MemorySettingsStore first;
+        std::vector<std::string> warnings;
+        parseRegFile(text, first, warnings);
+        for (const std::string& key : keysOf(first)) ASSERT_TRUE(named.count(key)) << key << " from " << text;
+
+        const std::string written = formatRegFile(first);
+        MemorySettingsStore second;
+        warnings.clear();
+        parseRegFile(written, second, warnings);
+        EXPECT_TRUE(warnings.empty()) << written;
+        for (const std::string& key : keysOf(second)) ASSERT_TRUE(named.count(key)) << key << " from " << text;
+
+        if (round % 10 != 0) continue; // the settings store saves to disk: a sample is enough
+        ASSERT_TRUE(writeFileAtomic(path, text));
+        ::testing::internal::CaptureStderr();
+        {
+            RegFileStore store(path);
+            store.createKey(HKCU, "Control Panel\\Screen Saver.Lumio");
+            store.writeString(HKCU, "Control Panel\\Screen Saver.Lumio", "Active", "x");
+        }
+        (void)::testing::internal::GetCapturedStderr();
+        MemorySettingsStore saved;
+        parseRegFile(readFile(path).value_or(""), saved, warnings);
+        std::set<std::string> allowed = named;
+        allowed.insert({"CONTROL PANEL", "CONTROL PANEL\\SCREEN SAVER.LUMIO"});
+        for (const std::string& key : keysOf(saved)) ASSERT_TRUE(allowed.count(key)) << key << " from " << text;
+    }
 }
 
 TEST(RegFileStore, ChangesReachTheFileAtOnceAndOtherInstancesSeeThem) {
