@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/strings.h"
+#include "base/ticks.h"
 #include "framework/controls.h"
 #include "platform/clock.h"
 
@@ -39,9 +40,6 @@ inline constexpr int kPluginPathNameIndex = kKindCount + 1; // "PluginPath"
 // The kind number of a kind name (case-insensitive, as the settings compare); -1 if none.
 int kindFromName(std::string_view name);
 
-// Whether tick `now` is past `deadline`. Compared across the 2^32 wrap of
-// the counter, so a deadline just beyond the wrap is not taken as long gone.
-inline bool tickAfter(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) > 0; }
 // A "Duration" in milliseconds. "DurationMod" may raise it past the control's
 // limit; it is kept where deadlines still compare (below 2^31 ms).
 inline uint32_t durationMs(int32_t seconds) { return static_cast<uint32_t>(std::clamp(seconds, 0, 2000000)) * 1000u; }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/random.h"
+#include "base/ticks.h"
 #include "framework/controls.h"
 #include "modules/random.h"
 #include "palette/engine.h"
@@ -18,8 +19,6 @@ constexpr int kStrengthSlot = 9;
 constexpr uint32_t kGatedSleepMs = 10;
 constexpr uint32_t kStopWaitMs = 2000;
 constexpr uint32_t kSuspendPollMs = 10;
-
-bool tickReached(uint32_t now, uint32_t when) { return static_cast<int32_t>(now - when) >= 0; }
 
 int32_t callOp(ModuleOperation op, ModuleContext& m) { return op ? op(m) : 0; }
 
@@ -39,7 +38,7 @@ public:
     uint32_t ticks() override { return now_; }
     void sleep(uint32_t ms) override {
         const uint32_t target = now_ + ms;
-        while (paletteActive && tickReached(target, nextPalette)) {
+        while (paletteActive && tickAtOrAfter(target, nextPalette)) {
             if (run_.state_.paletteSuspended.load(std::memory_order_relaxed)) {
                 // A suspended palette only lets its steps pass by.
                 const uint32_t delay = stepDelay();
@@ -109,7 +108,7 @@ bool DisplayRun::stopDisplayThread() {
     if (!displayThread_.joinable()) return true;
     Clock& c = clock();
     const uint32_t start = c.ticks();
-    while (!displayThreadDone_.load() && !tickReached(c.ticks(), start + kStopWaitMs)) c.sleep(kSuspendPollMs);
+    while (!displayThreadDone_.load() && !tickAtOrAfter(c.ticks(), start + kStopWaitMs)) c.sleep(kSuspendPollMs);
     if (!displayThreadDone_.load()) {
         // A thread cannot be killed safely; it sees displayRunning at its
         // next frame and ends by itself.
@@ -251,7 +250,7 @@ bool DisplayRun::begin() {
 
 bool DisplayRun::blankDue(uint32_t now) const {
     if (options_.blankTimeout == 0) return true;
-    return options_.blankTimeout != kBlankNever && static_cast<int32_t>(now - blankDeadline_) > 0;
+    return options_.blankTimeout != kBlankNever && tickAfter(now, blankDeadline_);
 }
 
 bool DisplayRun::frame() {
