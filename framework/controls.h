@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/checks.h"
 #include "base/strings.h"
 
 namespace lumio {
@@ -73,6 +74,15 @@ struct ControlSlot {
 };
 
 using ControlTable = std::array<ControlSlot, kControlSlots>;
+
+// A slot number the code names (a kind's slot enum), as an index into the
+// table. One outside 0..31 is a programming error, stopped at once where
+// LUMIO_CHECKS is on; numbers that come from outside (a plug-in's definer, a
+// file) are checked where they arrive and refused there, in every build.
+inline std::size_t checkedSlot(int slot) {
+    LUMIO_EXPECT(slot >= 0 && slot < kControlSlots);
+    return static_cast<std::size_t>(slot);
+}
 
 // Declares slot `slot` (0..31) of a module: 12 arguments in this order. Also
 // empties the module's imagePath (so "Reset" forgets a Bitmap's file). Names

@@ -97,8 +97,9 @@ struct ModuleContext {
     std::string_view nameText() const { return fieldText(name); }
     uint32_t ticks() const { return clock ? clock->ticks() : systemClock().ticks(); }
     bool running() const { return displayRunning && displayRunning->load(std::memory_order_relaxed) != 0; }
-    ControlSlot& control(int slot) { return controls[static_cast<std::size_t>(slot)]; }
-    const ControlSlot& control(int slot) const { return controls[static_cast<std::size_t>(slot)]; }
+    // The control in `slot` (checkedSlot: a wrong number is a programming error).
+    ControlSlot& control(int slot) { return controls[checkedSlot(slot)]; }
+    const ControlSlot& control(int slot) const { return controls[checkedSlot(slot)]; }
 };
 
 // What the factory hands every new module: the frame and the palette record
