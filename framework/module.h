@@ -57,13 +57,53 @@ struct ModuleState {
 // `draw` answers 0, or 42 when the draw window is closed. Answers other than
 // draw's 42 are ignored by the callers.
 using ModuleOperation = int32_t (*)(ModuleContext&);
+
+enum class OperationRole { DefineControls, Draw, Allocate, Start, Free, About };
+
+// One operation of a kind, a type of its own for each role and built only
+// explicitly, so an operations table says where each function goes: a list
+// in positional order, or a `draw` given where `start` belongs, does not
+// compile. Calling an operation the module lacks (a plug-in's, the
+// Sequencer's) does nothing and answers 0.
+template <OperationRole Role>
+struct Operation {
+    ModuleOperation function;
+
+    constexpr explicit Operation(ModuleOperation f) : function(f) {}
+    Operation& operator=(ModuleOperation f) {
+        function = f;
+        return *this;
+    }
+    int32_t operator()(ModuleContext& ctx) const { return function ? function(ctx) : 0; }
+    explicit operator bool() const { return function != nullptr; }
+    bool operator==(ModuleOperation f) const { return function == f; }
+};
+using DefineControlsOperation = Operation<OperationRole::DefineControls>;
+using DrawOperation = Operation<OperationRole::Draw>;
+using AllocateOperation = Operation<OperationRole::Allocate>;
+using StartOperation = Operation<OperationRole::Start>;
+using FreeOperation = Operation<OperationRole::Free>;
+using AboutOperation = Operation<OperationRole::About>;
+
+// A kind's table, written with designated initialisers (.draw = ...). The
+// five operations every kind has take no default, so a table that leaves one
+// out does not compile either.
 struct ModuleOperations {
-    ModuleOperation defineControls = nullptr; // call defineControl for every control; nothing else
-    ModuleOperation draw = nullptr;           // one step into the frame
-    ModuleOperation allocate = nullptr;       // create `state` zero-filled
-    ModuleOperation start = nullptr;          // randomise + modulate controls, initialise state
-    ModuleOperation free = nullptr;           // release `state`
-    ModuleOperation about = nullptr;          // plug-ins only
+    DefineControlsOperation defineControls; // call defineControl for every control; nothing else
+    DrawOperation draw;                     // one step into the frame
+    AllocateOperation allocate;             // create `state` zero-filled
+    StartOperation start;                   // randomise + modulate controls, initialise state
+    FreeOperation free;                     // release `state`
+    AboutOperation about{nullptr};          // plug-ins only
+
+    // No operation at all: a new module's table until its kind's is installed.
+    static constexpr ModuleOperations none() {
+        return {.defineControls = DefineControlsOperation{nullptr},
+                .draw = DrawOperation{nullptr},
+                .allocate = AllocateOperation{nullptr},
+                .start = StartOperation{nullptr},
+                .free = FreeOperation{nullptr}};
+    }
 };
 
 // One module instance.
@@ -82,7 +122,7 @@ struct ModuleContext {
     // a deleter that unloads it, so dropping the handle unloads the library.
     std::shared_ptr<void> pluginLibrary;
     ControlTable controls{};
-    ModuleOperations ops{};
+    ModuleOperations ops = ModuleOperations::none();
     std::unique_ptr<ModuleState> state;   // between allocate and free
     std::unique_ptr<ModuleContext> next;  // the next module of the same kind
     std::array<char, kNameSize> name{};   // "Bezier", "Bezier1", ...

@@ -63,8 +63,6 @@ struct RandomState final : ModuleState {
 
 RandomState* stateOf(ModuleContext& ctx) { return dynamic_cast<RandomState*>(ctx.state.get()); }
 
-int32_t callOp(ModuleOperation op, ModuleContext& m) { return op ? op(m) : 0; }
-
 template <typename F>
 void forEachPlayed(ModuleLists& lists, F&& f) {
     for (int k = 0; k < kPlayedKinds; ++k)
@@ -228,7 +226,7 @@ int32_t randomStart(ModuleContext& ctx) {
     plan.durationMs = durationMs(ctx.control(kRandomDurationSlot).value);
     const bool playsDisplays = plan.mode >= kRandomSaved && plan.mode <= kRandomSequencer;
 
-    forEachPlayed(lists, [](ModuleContext& m) { callOp(m.ops.free, m); });
+    forEachPlayed(lists, [](ModuleContext& m) { m.ops.free(m); });
     if (!st.switched) {
         st.switched = true;
         st.optionSnapshot = saverOptions();
@@ -268,8 +266,8 @@ int32_t randomStart(ModuleContext& ctx) {
         if (plan.randomControls)
             for (ControlSlot& c : m.controls) c.source = kSourceRandom;
         clampControls(m);
-        callOp(m.ops.allocate, m);
-        callOp(m.ops.start, m);
+        m.ops.allocate(m);
+        m.ops.start(m);
     });
     if (playsDisplays && ctx.palette) ForcePaletteChange(*ctx.palette);
 
@@ -288,8 +286,8 @@ int32_t randomDraw(ModuleContext& ctx) {
     RandomState* st = stateOf(ctx);
     if (!st || !ctx.moduleLists || !tickAfter(ctx.ticks(), st->nextSwitch)) return 0;
     for (ModuleContext* m = ctx.moduleLists->first(kKindWipe); m; m = m->next.get()) {
-        callOp(m->ops.draw, *m);
-        callOp(m->ops.free, *m);
+        m->ops.draw(*m);
+        m->ops.free(*m);
     }
     randomStart(ctx);
     return 0;
@@ -306,7 +304,12 @@ void addDurationMod(ModuleContext& m, int32_t add) {
     }
 }
 
-const ModuleOperations kRandomOperations = {defineControls, randomDraw, randomAllocate, randomStart, randomFree,
-                                            nullptr};
+const ModuleOperations kRandomOperations = {
+    .defineControls = DefineControlsOperation{defineControls},
+    .draw = DrawOperation{randomDraw},
+    .allocate = AllocateOperation{randomAllocate},
+    .start = StartOperation{randomStart},
+    .free = FreeOperation{randomFree},
+};
 
 } // namespace lumio

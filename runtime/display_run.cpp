@@ -20,8 +20,6 @@ constexpr uint32_t kGatedSleepMs = 10;
 constexpr uint32_t kStopWaitMs = 2000;
 constexpr uint32_t kSuspendPollMs = 10;
 
-int32_t callOp(ModuleOperation op, ModuleContext& m) { return op ? op(m) : 0; }
-
 } // namespace
 
 uint32_t frameDelayMs(uint32_t animationDelay, uint32_t frameCounter) {
@@ -344,12 +342,12 @@ void DisplayRun::restartModules() {
     store_.modules().forEach([&](ModuleContext& m) {
         if (m.kind != kKindRandom) {
             state_.setActivity("Next1");
-            callOp(m.ops.free, m);
+            m.ops.free(m);
             state_.setActivity("Next2");
-            callOp(m.ops.allocate, m);
+            m.ops.allocate(m);
         }
         state_.setActivity("Next3");
-        callOp(m.ops.start, m);
+        m.ops.start(m);
     });
 }
 
@@ -381,7 +379,7 @@ void DisplayRun::applyPendingActions() {
 void DisplayRun::startDisplay(std::string_view name) {
     ModuleLists& lists = store_.modules();
     if (!name.empty()) {
-        lists.forEach([](ModuleContext& m) { callOp(m.ops.free, m); });
+        lists.forEach([](ModuleContext& m) { m.ops.free(m); });
         readOptions();
         PaletteBusyGuard busy;
         store_.loadDisplay(name);
@@ -391,8 +389,8 @@ void DisplayRun::startDisplay(std::string_view name) {
     store_.modules().forEach([&](ModuleContext& m) {
         addDurationMod(m, options_.durationMod);
         clampControls(m);
-        callOp(m.ops.allocate, m);
-        callOp(m.ops.start, m);
+        m.ops.allocate(m);
+        m.ops.start(m);
     });
 }
 
@@ -411,7 +409,7 @@ void DisplayRun::freeModulesForClose() {
         char text[kPathSize];
         std::snprintf(text, sizeof text, "Close.%.*s", static_cast<int>(m.nameText().size()), m.nameText().data());
         state_.setActivity(text);
-        callOp(m.ops.free, m);
+        m.ops.free(m);
     });
 }
 

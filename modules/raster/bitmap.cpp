@@ -25,6 +25,12 @@ int32_t defineControls(ModuleContext& ctx) { return defineControlTable(ctx, kCon
 } // namespace
 
 // Staging: the drawing of this kind is not built yet; its draw changes nothing and answers 0.
-const ModuleOperations kBitmapOperations = {defineControls, stagingDraw, stagingAllocate, stagingStart, freeModuleState, nullptr};
+const ModuleOperations kBitmapOperations = {
+    .defineControls = DefineControlsOperation{defineControls},
+    .draw = DrawOperation{stagingDraw},
+    .allocate = AllocateOperation{stagingAllocate},
+    .start = StartOperation{stagingStart},
+    .free = FreeOperation{freeModuleState},
+};
 
 } // namespace lumio

@@ -296,6 +296,12 @@ void ApplyPixelEffect(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t
     }
 }
 
-const ModuleOperations kPlasmaOperations = {defineControls, draw, allocate, start, freeState, nullptr};
+const ModuleOperations kPlasmaOperations = {
+    .defineControls = DefineControlsOperation{defineControls},
+    .draw = DrawOperation{draw},
+    .allocate = AllocateOperation{allocate},
+    .start = StartOperation{start},
+    .free = FreeOperation{freeState},
+};
 
 } // namespace lumio

@@ -250,6 +250,12 @@ void moveBezierPoints(std::span<gfx::Point> points, std::span<gfx::Point> veloci
     }
 }
 
-const ModuleOperations kBezierOperations = {defineControls, draw, allocate, start, freeState, nullptr};
+const ModuleOperations kBezierOperations = {
+    .defineControls = DefineControlsOperation{defineControls},
+    .draw = DrawOperation{draw},
+    .allocate = AllocateOperation{allocate},
+    .start = StartOperation{start},
+    .free = FreeOperation{freeState},
+};
 
 } // namespace lumio

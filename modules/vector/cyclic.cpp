@@ -47,6 +47,12 @@ int32_t defineControls(ModuleContext& ctx) { return defineControlTable(ctx, kCon
 } // namespace
 
 // Staging: the drawing of this kind is not built yet; its draw changes nothing and answers 0.
-const ModuleOperations kCyclicOperations = {defineControls, stagingDraw, stagingAllocate, stagingStart, freeModuleState, nullptr};
+const ModuleOperations kCyclicOperations = {
+    .defineControls = DefineControlsOperation{defineControls},
+    .draw = DrawOperation{stagingDraw},
+    .allocate = AllocateOperation{stagingAllocate},
+    .start = StartOperation{stagingStart},
+    .free = FreeOperation{freeModuleState},
+};
 
 } // namespace lumio
