@@ -129,6 +129,28 @@ struct ControlDef {
     int32_t source;
     int32_t sense;
     int32_t modulatable;
+
+    // A row that differs from a common row of the module kit in what it says,
+    // read left to right: xTilingRow().withRegistrySlot(6).withLimits(1, 16).
+    constexpr ControlDef withSlot(int32_t s) const { return with(&ControlDef::slot, s); }
+    constexpr ControlDef withRegistrySlot(int32_t r) const { return with(&ControlDef::registrySlot, r); }
+    // The absolute limits, with the default range of the moving sources the same.
+    constexpr ControlDef withLimits(int32_t min, int32_t max) const {
+        return with(&ControlDef::absMin, min).with(&ControlDef::absMax, max).withRange(min, max);
+    }
+    constexpr ControlDef withRange(int32_t lo, int32_t hi) const {
+        return with(&ControlDef::rangeLo, lo).with(&ControlDef::rangeHi, hi);
+    }
+    constexpr ControlDef withValue(int32_t v) const { return with(&ControlDef::value, v); }
+    constexpr ControlDef withSource(int32_t s) const { return with(&ControlDef::source, s); }
+    constexpr ControlDef withModulatable(int32_t m) const { return with(&ControlDef::modulatable, m); }
+
+private:
+    constexpr ControlDef with(int32_t ControlDef::*field, int32_t v) const {
+        ControlDef row = *this;
+        row.*field = v;
+        return row;
+    }
 };
 // defineControl for every row, in table order. Answers 0 (the answer of a
 // kind's defineControls is not used).

@@ -4,6 +4,7 @@
 // a kind uses until its own drawing is built.
 #include "framework/controls.h"
 #include "framework/module.h"
+#include "framework/module_kit.h"
 
 namespace lumio {
 
@@ -35,9 +36,6 @@ extern const ModuleOperations kRandomOperations;
 int32_t stagingAllocate(ModuleContext& ctx);
 int32_t stagingStart(ModuleContext& ctx);
 int32_t stagingDraw(ModuleContext& ctx);
-
-// The value of a slot at the start of a run, inside its absolute limits.
-inline int32_t startValue(const ModuleContext& ctx, int slot) { return withinLimits(ctx.control(slot), ctx.control(slot).value); }
 
 // PlugIn (kind 20) gets its operations from its library. These are the two
 // pieces of its controls the host owns: the common "Strength" every plug-in
