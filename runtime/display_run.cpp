@@ -7,6 +7,7 @@
 #include "base/random.h"
 #include "base/ticks.h"
 #include "framework/controls.h"
+#include "framework/module_kit.h"
 #include "modules/random.h"
 #include "palette/engine.h"
 #include "runtime/services.h"
@@ -15,7 +16,6 @@ namespace lumio {
 
 namespace {
 
-constexpr int kStrengthSlot = 9;
 constexpr uint32_t kGatedSleepMs = 10;
 constexpr uint32_t kStopWaitMs = 2000;
 constexpr uint32_t kSuspendPollMs = 10;
