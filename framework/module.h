@@ -19,8 +19,7 @@ struct PaletteEngine;
 
 // ---------------------------------------------------------------------------
 // Module kinds. The kind number indexes kKindNames, which also names the
-// registry sub-keys and settings-file sections; the two names after the kinds
-// are the value names of a module's imagePath and pluginPath.
+// registry sub-keys and settings-file sections.
 // ---------------------------------------------------------------------------
 inline constexpr int kKindBezier = 0, kKindCyclic = 1, kKindPattern = 2, kKindPlasma = 3, kKindPolygon = 4,
                      kKindSphere = 5, kKindStain = 6, kKindStar = 7, kKindVortex = 8, kKindRay = 9,
@@ -29,13 +28,14 @@ inline constexpr int kKindBezier = 0, kKindCyclic = 1, kKindPattern = 2, kKindPl
                      kKindPlugIn = 20, kKindSequencer = 21, kKindRandom = 22;
 inline constexpr int kKindCount = 23;
 
-inline constexpr std::array<std::string_view, kKindCount + 2> kKindNames = {
+inline constexpr std::array<std::string_view, kKindCount> kKindNames = {
     "Bezier", "Cyclic", "Pattern", "Plasma", "Polygon", "Sphere", "Stain", "Star",
     "Vortex", "Ray", "Whip", "Flow", "Line", "Squiggle", "Wave", "Wander",
-    "Cube", "Wipe", "Effect", "Bitmap", "PlugIn", "Sequencer", "Random",
-    "Path", "PluginPath"};
-inline constexpr int kPathNameIndex = kKindCount;           // "Path"
-inline constexpr int kPluginPathNameIndex = kKindCount + 1; // "PluginPath"
+    "Cube", "Wipe", "Effect", "Bitmap", "PlugIn", "Sequencer", "Random"};
+// The value names a module's imagePath and pluginPath are stored under, in
+// its registry sub-key and its settings-file section.
+inline constexpr std::string_view kImagePathValueName = "Path";
+inline constexpr std::string_view kPluginPathValueName = "PluginPath";
 
 // The kind number of a kind name (case-insensitive, as the settings compare); -1 if none.
 int kindFromName(std::string_view name);

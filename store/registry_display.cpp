@@ -127,8 +127,9 @@ int32_t LoadRegistryDisplay(std::string_view name, Display& display) {
                 if (other != kKindSequencer) freeKind(display.modules, other);
             continue;
         }
-        for (auto [field, index] : {std::pair{&m->imagePath, kPathNameIndex}, {&m->pluginPath, kPluginPathNameIndex}})
-            if (auto v = s.readString(kUser, key, kKindNames[static_cast<std::size_t>(index)]); v && v->size() < kPathSize)
+        for (auto [field, valueName] :
+             {std::pair{&m->imagePath, kImagePathValueName}, {&m->pluginPath, kPluginPathValueName}})
+            if (auto v = s.readString(kUser, key, valueName); v && v->size() < kPathSize)
                 copyBounded(*field, *v);
         if (k == kKindPlugIn) {
             PluginLoader load = pluginLoader();

@@ -151,8 +151,8 @@ TEST(ModuleKinds, NamesAndLookup) {
     EXPECT_EQ(kKindNames[0], "Bezier");
     EXPECT_EQ(kKindNames[9], "Ray");
     EXPECT_EQ(kKindNames[22], "Random");
-    EXPECT_EQ(kKindNames[kPathNameIndex], "Path");
-    EXPECT_EQ(kKindNames[kPluginPathNameIndex], "PluginPath");
+    EXPECT_EQ(kImagePathValueName, "Path");
+    EXPECT_EQ(kPluginPathValueName, "PluginPath");
     EXPECT_EQ(kindFromName("squiggle"), kKindSquiggle);
     EXPECT_EQ(kindFromName("Path"), -1);
 }
