@@ -16,6 +16,26 @@ namespace lumio {
 
 namespace {
 
+// The display thread's breadcrumbs: the step it is in, which its failure
+// guard writes into the "Exception" value after the display's name. The texts
+// are the ones stored there since the first versions, so they stay as they are.
+namespace breadcrumb {
+constexpr std::string_view entered = "Entered";             // the thread has begun
+constexpr std::string_view startingDisplay = "Pos0";        // the active display loaded and started
+constexpr std::string_view startingCompanion = "Pos1";      // the companion started, priority set
+constexpr std::string_view startingPalette = "Pos2";        // the palette thread started
+constexpr std::string_view settingBlankDeadline = "Pos3";   // start tick and blank deadline
+constexpr std::string_view enteringFrameLoop = "Pos5";
+constexpr std::string_view drawingModules = "Msg";          // then each module's name while it draws
+constexpr std::string_view homingSound = "Pos6";            // homing, present, frame delay, captures
+constexpr std::string_view servingRequests = "Pos7";        // the restart request
+constexpr std::string_view restartFreeing = "Next1";
+constexpr std::string_view restartAllocating = "Next2";
+constexpr std::string_view restartStarting = "Next3";
+constexpr std::string_view closingPrefix = "Close.";        // then the module's name
+constexpr std::string_view paletteThreadFailed = "AnimatePalette"; // the palette thread's own record
+} // namespace breadcrumb
+
 constexpr uint32_t kGatedSleepMs = 10;
 constexpr uint32_t kStopWaitMs = 2000;
 constexpr uint32_t kSuspendPollMs = 10;
@@ -166,7 +186,7 @@ void DisplayRun::paletteThreadMain() {
     } catch (...) {
         state_.displayRunning.store(0);
         state_.paletteThreadReady.store(1); // never leave the display thread waiting
-        writeException("AnimatePalette");
+        writeException(breadcrumb::paletteThreadFailed);
     }
 }
 
@@ -198,7 +218,7 @@ void DisplayRun::setFrameSurface() {
 
 bool DisplayRun::begin() {
     Clock& c = clock();
-    state_.setActivity("Entered");
+    state_.setActivity(breadcrumb::entered);
     if (state_.videoModeChanged.load()) {
         host_.waitUntilIdle();
         c.sleep(100);
@@ -216,16 +236,16 @@ bool DisplayRun::begin() {
     store_.startDisplayStore(*palette_);
     readOptions();
 
-    state_.setActivity("Pos0");
+    state_.setActivity(breadcrumb::startingDisplay);
     startDisplay();
     state_.mouseIgnore.store(options_.disableMouse ? 1 : 0);
 
-    state_.setActivity("Pos1");
+    state_.setActivity(breadcrumb::startingCompanion);
     const bool companionRunning = block_.valid() && block_.companionRunning() != 0;
     if (options_.autoRun && !companionRunning && host_.launchCompanion()) state_.companionLaunched.store(1);
     host_.setPriorityClass(companionRunning ? config_.normalPriority : options_.priority);
 
-    state_.setActivity("Pos2");
+    state_.setActivity(breadcrumb::startingPalette);
     if (virtual_) {
         GenerateAllChannels(*palette_);
         state_.paletteThreadReady.store(1);
@@ -237,12 +257,12 @@ bool DisplayRun::begin() {
         while (!state_.paletteThreadReady.load()) std::this_thread::yield();
     }
 
-    state_.setActivity("Pos3");
+    state_.setActivity(breadcrumb::settingBlankDeadline);
     const uint32_t now = c.ticks();
     if (state_.saverStartTick.load() == 0) state_.saverStartTick.store(now);
     blankDeadline_ = now + static_cast<uint32_t>(options_.blankTimeout) * 60000u;
     host_.initFrameRateOverlay();
-    state_.setActivity("Pos5");
+    state_.setActivity(breadcrumb::enteringFrameLoop);
     return state_.displayRunning.load() != 0;
 }
 
@@ -280,9 +300,9 @@ bool DisplayRun::frame() {
         state_.frameCounter.fetch_add(1, std::memory_order_relaxed);
         host_.updateOverlays();
 
-        state_.setActivity("Msg");
+        state_.setActivity(breadcrumb::drawingModules);
         drawModules();
-        state_.setActivity("Pos6");
+        state_.setActivity(breadcrumb::homingSound);
         homingStep(options_.homingRate, c.ticks());
         host_.flush();
         presentFrame();
@@ -304,7 +324,7 @@ bool DisplayRun::frame() {
     if (state_.captureHeld.load() || (block_.valid() && (block_.captureRequest() || block_.captureFullRequest())))
         host_.captureScreen();
     if (state_.wallpaperRequested.load() || (block_.valid() && block_.wallpaperRequest())) host_.captureWallpaper();
-    state_.setActivity("Pos7");
+    state_.setActivity(breadcrumb::servingRequests);
     if (block_.valid() && block_.restartModulesRequest()) {
         restartModules();
         block_.setRestartModulesRequest(0);
@@ -341,12 +361,12 @@ void DisplayRun::drawModules() {
 void DisplayRun::restartModules() {
     store_.modules().forEach([&](ModuleContext& m) {
         if (m.kind != kKindRandom) {
-            state_.setActivity("Next1");
+            state_.setActivity(breadcrumb::restartFreeing);
             m.ops.free(m);
-            state_.setActivity("Next2");
+            state_.setActivity(breadcrumb::restartAllocating);
             m.ops.allocate(m);
         }
-        state_.setActivity("Next3");
+        state_.setActivity(breadcrumb::restartStarting);
         m.ops.start(m);
     });
 }
@@ -407,7 +427,8 @@ void DisplayRun::clearFrame() {
 void DisplayRun::freeModulesForClose() {
     store_.modules().forEach([&](ModuleContext& m) {
         char text[kPathSize];
-        std::snprintf(text, sizeof text, "Close.%.*s", static_cast<int>(m.nameText().size()), m.nameText().data());
+        std::snprintf(text, sizeof text, "%.*s%.*s", static_cast<int>(breadcrumb::closingPrefix.size()),
+                      breadcrumb::closingPrefix.data(), static_cast<int>(m.nameText().size()), m.nameText().data());
         state_.setActivity(text);
         m.ops.free(m);
     });
