@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/random.h"
+#include "evaluator_fixture.h"
+#include "framework/module.h"
+#include "framework/module_kit.h"
+#include "platform/clock.h"
+
+namespace lumio {
+namespace {
+
+// A small kind built the way every kind is: a table, a state, and the kit's
+// operations around its own start and draw step. It records what the kit let
+// through so the tests can see the order.
+namespace toy_slot {
+enum : int { kSpeed = 0, kDuration = kDurationSlot, kDrawStart = kDrawStartSlot, kDrawStop = kDrawStopSlot };
+}
+
+constexpr ControlDef kToyControls[] = {
+    {toy_slot::kSpeed, 0, "Speed", 1, 9, 1, 9, 4, kSourceRandom, 10, 1},
+    durationRow().withValue(2),
+    drawStartRow(),
+    drawStopRow(),
+};
+
+struct ToyState final : ModuleState {
+    int32_t speedAtStart = 0;
+    uint32_t restartTime = 0;
+    int32_t steps = 0;
+    std::vector<int>* log = nullptr;
+};
+
+struct OtherState final : ModuleState {};
+
+bool g_blocksAvailable = true;
+std::vector<int> g_log;
+
+bool allocateToyBlocks(ToyState&) { return g_blocksAvailable; }
+
+void startToy(ModuleContext& ctx, ToyState& s) {
+    s.speedAtStart = ctx.control(toy_slot::kSpeed).value;
+    s.restartTime = durationDeadline(ctx);
+    g_log.push_back(1);
+}
+
+int32_t drawToy(ModuleContext& ctx, ToyState& s) {
+    ++s.steps;
+    g_log.push_back(2);
+    if (durationOver(ctx, s.restartTime)) restartModule(ctx);
+    return 7;
+}
+
+void cleanUpToy(ModuleContext&, ToyState&) { g_log.push_back(3); }
+
+const ModuleOperations kToyOperations = {
+    .defineControls = defineControlsFrom<kToyControls>,
+    .draw = drawWith<ToyState, drawToy>,
+    .allocate = allocateWith<ToyState, allocateToyBlocks>,
+    .start = startWith<ToyState, startToy>,
+    .free = freeWith<ToyState, cleanUpToy>,
+};
+
+class ModuleKit : public EvaluatorTest {
+protected:
+    void SetUp() override {
+        EvaluatorTest::SetUp();
+        g_log.clear();
+        g_blocksAvailable = true;
+        toy.ops = kToyOperations;
+        toy.clock = &clock;
+        toy.ops.defineControls(toy);
+    }
+    VirtualClock clock{5000};
+    ModuleContext toy;
+};
+
+TEST(ModuleKitRows, TheCommonRowsAndTheirVariations) {
+    const ControlDef strength = strengthRow();
+    EXPECT_EQ(strength.slot, kStrengthSlot);
+    EXPECT_EQ(strength.registrySlot, 9);
+    EXPECT_EQ(strength.absMin, -10);
+    EXPECT_EQ(strength.value, 1);
+    EXPECT_EQ(strength.modulatable, 0);
+    // withLimits moves the default range along; withRange alone does not move the limits.
+    const ControlDef tiling = xTilingRow().withRegistrySlot(6).withLimits(1, 16);
+    EXPECT_EQ(tiling.slot, kXTilingSlot);
+    EXPECT_EQ(tiling.registrySlot, 6);
+    EXPECT_EQ(tiling.name, "X Tiling");
+    EXPECT_EQ(tiling.absMax, 16);
+    EXPECT_EQ(tiling.rangeHi, 16);
+    const ControlDef narrow = yTilingRow().withRange(3, 8).withValue(4).withSource(kSourceRandom).withModulatable(0);
+    EXPECT_EQ(narrow.absMin, 1);
+    EXPECT_EQ(narrow.absMax, 20);
+    EXPECT_EQ(narrow.rangeLo, 3);
+    EXPECT_EQ(narrow.rangeHi, 8);
+    EXPECT_EQ(narrow.value, 4);
+    EXPECT_EQ(narrow.source, kSourceRandom);
+    EXPECT_EQ(narrow.modulatable, 0);
+    EXPECT_EQ(xCenterRow().withSlot(17).slot, 17);
+    EXPECT_EQ(durationRow().name, kDurationName);
+}
+
+TEST_F(ModuleKit, StartDrawsTheRandomControlsBeforeTheKindsOwnStart) {
+    toy.ops.allocate(toy);
+    ToyState* s = stateOf<ToyState>(toy);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->steps, 0); // zero-filled
+    seedRandom(3);
+    toy.ops.start(toy);
+    seedRandom(3);
+    const int32_t expected = randomInRange(1, 9);
+    EXPECT_EQ(toy.control(toy_slot::kSpeed).value, expected);
+    EXPECT_EQ(s->speedAtStart, expected);
+    EXPECT_EQ(s->restartTime, 5000u + 2000u);
+}
+
+TEST_F(ModuleKit, DrawAsksTheWindowFirstAndTheStepAnswers) {
+    toy.ops.allocate(toy);
+    toy.ops.start(toy);
+    g_log.clear();
+    EXPECT_EQ(toy.ops.draw(toy), 7);
+    // A window no gate level reaches: 42, and the step is not called, yet
+    // the shared gate phase still moved, once per call.
+    toy.control(toy_slot::kDrawStart).value = 101;
+    toy.control(toy_slot::kDrawStop).value = 101;
+    const float before = evaluatorState().gatePhase;
+    EXPECT_EQ(toy.ops.draw(toy), kDrawWindowClosed);
+    EXPECT_NE(evaluatorState().gatePhase, before);
+    EXPECT_EQ(g_log, std::vector<int>{2});
+    EXPECT_EQ(stateOf<ToyState>(toy)->steps, 1);
+}
+
+TEST_F(ModuleKit, DurationRestartsThroughTheModulesOwnStart) {
+    toy.ops.allocate(toy);
+    toy.ops.start(toy);
+    g_log.clear();
+    clock.advance(2000);
+    toy.ops.draw(toy); // at the deadline: not yet over
+    clock.advance(1);
+    toy.ops.draw(toy);
+    EXPECT_EQ(g_log, (std::vector<int>{2, 2, 1}));
+    EXPECT_EQ(stateOf<ToyState>(toy)->restartTime, 5000u + 2001u + 2000u);
+}
+
+TEST_F(ModuleKit, WithoutItsStateNothingRuns) {
+    // A block the state needs cannot be had: no state at all.
+    g_blocksAvailable = false;
+    EXPECT_EQ(toy.ops.allocate(toy), 0);
+    EXPECT_FALSE(toy.state);
+    // A state of another type (a record copied from another kind) reads as none too.
+    toy.state = std::make_unique<OtherState>();
+    EXPECT_EQ(stateOf<ToyState>(toy), nullptr);
+    toy.ops.start(toy);
+    EXPECT_EQ(toy.ops.draw(toy), 0);
+    toy.ops.free(toy);
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_FALSE(toy.state);
+}
+
+TEST_F(ModuleKit, FreeCleansUpWithTheStateThenReleasesIt) {
+    toy.ops.allocate(toy);
+    toy.ops.free(toy);
+    EXPECT_EQ(g_log, std::vector<int>{3});
+    EXPECT_FALSE(toy.state);
+}
+
+TEST_F(ModuleKit, LiveControlsFollowTheirSourceInsideTheLimits) {
+    ControlSlot& speed = toy.control(toy_slot::kSpeed);
+    int32_t value = 5;
+    speed.source = kSourceSet;
+    readLiveControl(toy, toy_slot::kSpeed, value);
+    EXPECT_EQ(value, 5); // not live: what it had
+    speed.source = kSourceToggle;
+    speed.rangeLo = 1;
+    speed.rangeHi = 9;
+    std::vector<int32_t> seen;
+    for (int k = 0; k < 400; ++k) {
+        readLiveControl(toy, toy_slot::kSpeed, value);
+        seen.push_back(value);
+    }
+    for (int32_t v : seen) EXPECT_TRUE(v == 1 || v == 9) << v;
+    EXPECT_NE(std::count(seen.begin(), seen.end(), 1), 0);
+    EXPECT_NE(std::count(seen.begin(), seen.end(), 9), 0);
+    EXPECT_EQ(speed.value, 4); // the control itself keeps its start value
+    // A sound level is not limited by the evaluator; the kit keeps it inside.
+    speed.source = kSourceVolume;
+    companion(true);
+    block.setLevelScale(1.0f);
+    block.setLevelLeft(1e6f);
+    block.setLevelRight(1e6f);
+    readLiveControl(toy, toy_slot::kSpeed, value);
+    EXPECT_EQ(value, 9);
+}
+
+} // namespace
+} // namespace lumio
