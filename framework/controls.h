@@ -145,6 +145,8 @@ struct ControlDef {
     constexpr ControlDef withSource(int32_t s) const { return with(&ControlDef::source, s); }
     constexpr ControlDef withModulatable(int32_t m) const { return with(&ControlDef::modulatable, m); }
 
+    bool operator==(const ControlDef&) const = default;
+
 private:
     constexpr ControlDef with(int32_t ControlDef::*field, int32_t v) const {
         ControlDef row = *this;

@@ -78,29 +78,23 @@ protected:
 };
 
 TEST(ModuleKitRows, TheCommonRowsAndTheirVariations) {
-    const ControlDef strength = strengthRow();
-    EXPECT_EQ(strength.slot, kStrengthSlot);
-    EXPECT_EQ(strength.registrySlot, 9);
-    EXPECT_EQ(strength.absMin, -10);
-    EXPECT_EQ(strength.value, 1);
-    EXPECT_EQ(strength.modulatable, 0);
-    // withLimits moves the default range along; withRange alone does not move the limits.
-    const ControlDef tiling = xTilingRow().withRegistrySlot(6).withLimits(1, 16);
-    EXPECT_EQ(tiling.slot, kXTilingSlot);
-    EXPECT_EQ(tiling.registrySlot, 6);
-    EXPECT_EQ(tiling.name, "X Tiling");
-    EXPECT_EQ(tiling.absMax, 16);
-    EXPECT_EQ(tiling.rangeHi, 16);
-    const ControlDef narrow = yTilingRow().withRange(3, 8).withValue(4).withSource(kSourceRandom).withModulatable(0);
-    EXPECT_EQ(narrow.absMin, 1);
-    EXPECT_EQ(narrow.absMax, 20);
-    EXPECT_EQ(narrow.rangeLo, 3);
-    EXPECT_EQ(narrow.rangeHi, 8);
-    EXPECT_EQ(narrow.value, 4);
-    EXPECT_EQ(narrow.source, kSourceRandom);
-    EXPECT_EQ(narrow.modulatable, 0);
-    EXPECT_EQ(xCenterRow().withSlot(17).slot, 17);
-    EXPECT_EQ(durationRow().name, kDurationName);
+    struct Case {
+        ControlDef row, expected;
+    };
+    const Case cases[] = {
+        {strengthRow(), {kStrengthSlot, 9, "Strength", -10, 10, -10, 10, 1, kSourceSet, 10, 0}},
+        {drawStopRow(), {kDrawStopSlot, -1, "Draw Stop", 0, 100, 0, 100, 100, kSourceSet, 10, 0}},
+        // withLimits moves the default range along ...
+        {xTilingRow().withRegistrySlot(6).withLimits(1, 16),
+         {kXTilingSlot, 6, "X Tiling", 1, 16, 1, 16, 1, kSourceSet, 10, 1}},
+        // ... withRange alone leaves the limits.
+        {yTilingRow().withRange(3, 8).withValue(4).withSource(kSourceRandom).withModulatable(0),
+         {kYTilingSlot, kYTilingSlot, "Y Tiling", 1, 20, 3, 8, 4, kSourceRandom, 10, 0}},
+        {durationRow().withRegistrySlot(3).withLimits(0, 1000).withValue(20),
+         {kDurationSlot, 3, kDurationName, 0, 1000, 0, 1000, 20, kSourceSet, 10, 0}},
+        {xCenterRow().withSlot(17), {17, -1, "X Center", 0, 100, 0, 100, 50, kSourceSet, 10, 1}},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(c.row == c.expected) << c.expected.name;
 }
 
 TEST_F(ModuleKit, StartDrawsTheRandomControlsBeforeTheKindsOwnStart) {

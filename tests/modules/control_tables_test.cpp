@@ -102,68 +102,58 @@ TEST(ControlTables, EveryKindKeepsTheCommonRules) {
 }
 
 TEST(ControlTables, EachKindDeclaresItsOwnControls) {
+    // Each kind's count of controls, and rows of its table, named by its slot names.
     struct Fact {
         int kind;
-        int controls; // how many the kind declares
-        int slot;
-        const char* name;
-        int32_t reg, absMin, absMax, rangeLo, rangeHi, value, source, modulatable;
+        int controls;
+        ControlDef row;
     };
     const Fact facts[] = {
-        {kKindBezier, 16, bezier_slot::kTileType, "Tile Type", 8, 0, 5, 0, 5, 0, kSourceSet, 0},
-        {kKindBezier, 16, bezier_slot::kSymmetry, "Symmetry", 1, 1, 32, 1, 32, 10, kSourceSet, 1},
-        {kKindBezier, 16, bezier_slot::kXCenter, "X Center", -1, 0, 100, 0, 100, 50, kSourceSet, 1},
-        {kKindPolygon, 12, polygon_slot::kSweep, "Sweep", -1, 1, 360, 1, 360, 360, kSourceSet, 1},
-        {kKindStar, 22, star_slot::kZRevolve, "Z Revolve", 5, -99, 99, -99, 99, 0, kSourceSet, 1},
-        {kKindCyclic, 28, cyclic_slot::kRotation2, "Rotation  (2)", 15, -100, 100, -100, 100, 10, kSourceSet, 1},
-        {kKindCyclic, 28, cyclic_slot::kTypeI, "Type I", 3, 1, 8, 1, 8, 1, kSourceRandom, 0},
-        {kKindLine, 21, line_slot::kColors, "Colors", -1, 1, 400, 1, 400, 1, kSourceSet, 0},
-        {kKindSquiggle, 19, squiggle_slot::kLatheY, "Lathe Y", 2, 2, 100, 2, 100, 25, kSourceSet, 0},
-        {kKindWhip, 26, whip_slot::kSides2, "Sides (2)", 22, 1, 10, 1, 10, 4, kSourceSet, 0},
-        {kKindFlow, 22, flow_slot::kSides, "Sides", 0, 3, 20, 3, 20, 5, kSourceSet, 1},
-        {kKindFlow, 22, flow_slot::kClipTiles, "Clip Tiles", -1, 0, 1, 0, 1, 1, kSourceSet, 0},
-        {kKindVortex, 20, vortex_slot::kXCenter, "X Center", -1, 0, 100, 0, 100, 50, kSourceSet, 1},
-        {kKindVortex, 20, vortex_slot::kDuration, "Duration", 3, 0, 1000, 0, 1000, 20, kSourceSet, 0},
-        {kKindWander, 20, wander_slot::kDiameter, "Diameter", 21, 1, 320, 1, 320, 80, kSourceSet, 1},
-        {kKindWander, 20, wander_slot::kXTiling, "X Tiling", 10, 1, 20, 1, 20, 2, kSourceSet, 1},
-        {kKindCube, 22, cube_slot::kBlockZRotate, "Block Z Rotate", 22, 0, 100, 10, 20, 11, kSourceRandom, 1},
-        {kKindSphere, 18, sphere_slot::kRadius, "Radius", 7, 0, 100, 0, 100, 100, kSourceRandom, 1},
-        {kKindSphere, 18, sphere_slot::kTileType, "Tile Type", 6, 0, 5, 0, 5, 0, kSourceSet, 0},
-        {kKindSphere, 18, sphere_slot::kClipTiles, "Clip Tiles", 4, 0, 1, 0, 1, 0, kSourceSet, 0},
-        {kKindPlasma, 10, plasma_slot::kEffect, "Effect", 2, 0, 20, 0, 20, 0, kSourceRandom, 0},
-        {kKindPlasma, 10, plasma_slot::kXTiling, "X Tiling", 10, 1, 16, 1, 16, 1, kSourceSet, 0},
-        {kKindPattern, 17, pattern_slot::kParametric, "Parametric", 8, 0, 1, 0, 1, 0, kSourceSet, 0},
-        {kKindPattern, 17, pattern_slot::kFolding, "Folding", 7, 0, 20, 0, 20, 0, kSourceSet, 1},
-        {kKindStain, 14, stain_slot::kXTiling, "X Tiling", 10, 1, 20, 1, 20, 1, kSourceSet, 1},
-        {kKindWave, 21, wave_slot::kTypeII, "Type II", 1, 0, 13, 0, 13, 7, kSourceRandom, 0},
-        {kKindWave, 21, wave_slot::kYPelSize, "Y PEL Size", 19, 1, 100, 1, 100, 1, kSourceSet, 0},
-        {kKindWave, 21, wave_slot::kSymmetry, "Symmetry", 14, 0, 20, 0, 20, 1, kSourceSet, 1},
-        {kKindBitmap, 9, bitmap_slot::kFileOrScreen, "File or Screen", 5, 0, 1, 0, 1, 0, kSourceSet, 0},
-        {kKindRay, 14, ray_slot::kShiftRate, "Shift Rate", 4, -500, 500, -500, 500, 3, kSourceSet, 1},
-        {kKindEffect, 12, effect_slot::kXStrength, "X Strength", -1, 10, 500, 10, 500, 100, kSourceSet, 0},
-        {kKindWipe, 11, wipe_slot::kYStep, "Y Step", 2, 1, 100, 1, 10, 8, kSourceRandom, 0},
-        {kKindWipe, 11, wipe_slot::kXTiling, "X Tiling", 10, 1, 20, 3, 8, 4, kSourceRandom, 0},
-        {kKindWipe, 11, wipe_slot::kTileType, "Tile Type", 12, 0, 3, 0, 3, 0, kSourceSet, 0},
-        {kKindRandom, 7, random_slot::kMaximum, "Maximum at once", 1, 1, 22, 1, 22, 1, kSourceSet, 0},
-        {kKindRandom, 7, random_slot::kRandomOrder, "Random Order", -1, 0, 1, 0, 1, 1, kSourceSet, 0},
-        {kKindRandom, 7, random_slot::kDuration, "Duration", 2, 1, 1000, 1, 1000, 16, kSourceSet, 0},
+        {kKindBezier, 16, {bezier_slot::kTileType, 8, "Tile Type", 0, 5, 0, 5, 0, kSourceSet, 10, 0}},
+        {kKindBezier, 16, {bezier_slot::kSymmetry, 1, "Symmetry", 1, 32, 1, 32, 10, kSourceSet, 10, 1}},
+        {kKindBezier, 16, {bezier_slot::kXCenter, -1, "X Center", 0, 100, 0, 100, 50, kSourceSet, 10, 1}},
+        {kKindPolygon, 12, {polygon_slot::kSweep, -1, "Sweep", 1, 360, 1, 360, 360, kSourceSet, 10, 1}},
+        {kKindStar, 22, {star_slot::kZRevolve, 5, "Z Revolve", -99, 99, -99, 99, 0, kSourceSet, 10, 1}},
+        {kKindCyclic, 28, {cyclic_slot::kRotation2, 15, "Rotation  (2)", -100, 100, -100, 100, 10, kSourceSet, 10, 1}},
+        {kKindCyclic, 28, {cyclic_slot::kTypeI, 3, "Type I", 1, 8, 1, 8, 1, kSourceRandom, 10, 0}},
+        {kKindLine, 21, {line_slot::kColors, -1, "Colors", 1, 400, 1, 400, 1, kSourceSet, 10, 0}},
+        {kKindSquiggle, 19, {squiggle_slot::kLatheY, 2, "Lathe Y", 2, 100, 2, 100, 25, kSourceSet, 10, 0}},
+        {kKindWhip, 26, {whip_slot::kSides2, 22, "Sides (2)", 1, 10, 1, 10, 4, kSourceSet, 10, 0}},
+        {kKindFlow, 22, {flow_slot::kSides, 0, "Sides", 3, 20, 3, 20, 5, kSourceSet, 10, 1}},
+        {kKindFlow, 22, {flow_slot::kClipTiles, -1, "Clip Tiles", 0, 1, 0, 1, 1, kSourceSet, 10, 0}},
+        {kKindVortex, 20, {vortex_slot::kXCenter, -1, "X Center", 0, 100, 0, 100, 50, kSourceSet, 10, 1}},
+        {kKindVortex, 20, {vortex_slot::kDuration, 3, "Duration", 0, 1000, 0, 1000, 20, kSourceSet, 10, 0}},
+        {kKindWander, 20, {wander_slot::kDiameter, 21, "Diameter", 1, 320, 1, 320, 80, kSourceSet, 10, 1}},
+        {kKindWander, 20, {wander_slot::kXTiling, 10, "X Tiling", 1, 20, 1, 20, 2, kSourceSet, 10, 1}},
+        {kKindCube, 22, {cube_slot::kBlockZRotate, 22, "Block Z Rotate", 0, 100, 10, 20, 11, kSourceRandom, 10, 1}},
+        {kKindSphere, 18, {sphere_slot::kRadius, 7, "Radius", 0, 100, 0, 100, 100, kSourceRandom, 10, 1}},
+        {kKindSphere, 18, {sphere_slot::kTileType, 6, "Tile Type", 0, 5, 0, 5, 0, kSourceSet, 10, 0}},
+        {kKindSphere, 18, {sphere_slot::kClipTiles, 4, "Clip Tiles", 0, 1, 0, 1, 0, kSourceSet, 10, 0}},
+        {kKindPlasma, 10, {plasma_slot::kEffect, 2, "Effect", 0, 20, 0, 20, 0, kSourceRandom, 10, 0}},
+        {kKindPlasma, 10, {plasma_slot::kXTiling, 10, "X Tiling", 1, 16, 1, 16, 1, kSourceSet, 10, 0}},
+        {kKindPattern, 17, {pattern_slot::kParametric, 8, "Parametric", 0, 1, 0, 1, 0, kSourceSet, 10, 0}},
+        {kKindPattern, 17, {pattern_slot::kFolding, 7, "Folding", 0, 20, 0, 20, 0, kSourceSet, 10, 1}},
+        {kKindStain, 14, {stain_slot::kXTiling, 10, "X Tiling", 1, 20, 1, 20, 1, kSourceSet, 10, 1}},
+        {kKindWave, 21, {wave_slot::kTypeII, 1, "Type II", 0, 13, 0, 13, 7, kSourceRandom, 10, 0}},
+        {kKindWave, 21, {wave_slot::kYPelSize, 19, "Y PEL Size", 1, 100, 1, 100, 1, kSourceSet, 10, 0}},
+        {kKindWave, 21, {wave_slot::kSymmetry, 14, "Symmetry", 0, 20, 0, 20, 1, kSourceSet, 10, 1}},
+        {kKindBitmap, 9, {bitmap_slot::kFileOrScreen, 5, "File or Screen", 0, 1, 0, 1, 0, kSourceSet, 10, 0}},
+        {kKindRay, 14, {ray_slot::kShiftRate, 4, "Shift Rate", -500, 500, -500, 500, 3, kSourceSet, 10, 1}},
+        {kKindEffect, 12, {effect_slot::kXStrength, -1, "X Strength", 10, 500, 10, 500, 100, kSourceSet, 10, 0}},
+        {kKindWipe, 11, {wipe_slot::kYStep, 2, "Y Step", 1, 100, 1, 10, 8, kSourceRandom, 10, 0}},
+        {kKindWipe, 11, {wipe_slot::kXTiling, 10, "X Tiling", 1, 20, 3, 8, 4, kSourceRandom, 10, 0}},
+        {kKindWipe, 11, {wipe_slot::kTileType, 12, "Tile Type", 0, 3, 0, 3, 0, kSourceSet, 10, 0}},
+        {kKindRandom, 7, {random_slot::kMaximum, 1, "Maximum at once", 1, 22, 1, 22, 1, kSourceSet, 10, 0}},
+        {kKindRandom, 7, {random_slot::kRandomOrder, -1, "Random Order", 0, 1, 0, 1, 1, kSourceSet, 10, 0}},
+        {kKindRandom, 7, {random_slot::kDuration, 2, "Duration", 1, 1000, 1, 1000, 16, kSourceSet, 10, 0}},
     };
     for (const Fact& f : facts) {
-        SCOPED_TRACE(std::string(kKindNames[f.kind]) + " slot " + std::to_string(f.slot));
+        SCOPED_TRACE(std::string(kKindNames[f.kind]) + " slot " + std::to_string(f.row.slot));
         auto m = make(f.kind);
         int defined = 0;
         for (const ControlSlot& c : m->controls) defined += c.defined;
         EXPECT_EQ(defined, f.controls);
-        const ControlSlot& c = m->control(f.slot);
-        EXPECT_EQ(c.nameText(), f.name);
-        EXPECT_EQ(c.registrySlot, f.reg);
-        EXPECT_EQ(c.absMin, f.absMin);
-        EXPECT_EQ(c.absMax, f.absMax);
-        EXPECT_EQ(c.rangeLo, f.rangeLo);
-        EXPECT_EQ(c.rangeHi, f.rangeHi);
-        EXPECT_EQ(c.value, f.value);
-        EXPECT_EQ(c.source, f.source);
-        EXPECT_EQ(c.modulatable, f.modulatable);
+        expectDefinedAs(m->control(f.row.slot), f.row);
     }
 }
 
