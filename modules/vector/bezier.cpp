@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "base/numeric.h"
 #include "base/random.h"
 #include "framework/tiling.h"
 #include "gfx/painter.h"
@@ -73,6 +72,7 @@ void moveBezierPoints(std::span<gfx::Point> points, std::span<gfx::Point> veloci
 }
 
 namespace {
+
 // One curve, tiled: columns outside, rows inside, each admitted tile placed
 // (and mirrored) by the common rule, clipped to its tile when asked.
 void drawTiledCurve(ModuleContext& ctx, const BezierState& s, const BezierFrameParams& f, const gfx::Point* curve) {
