@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/checks.h"
 #include "base/strings.h"
 
 namespace lumio {
@@ -77,6 +78,15 @@ struct ControlSlot {
 
 using ControlTable = std::array<ControlSlot, kControlSlots>;
 
+// A slot number the code names (a kind's slot enum), as an index into the
+// table. One outside 0..31 is a programming error, stopped at once where
+// LUMIO_CHECKS is on; numbers that come from outside (a plug-in's definer, a
+// file) are checked where they arrive and refused there, in every build.
+inline std::size_t checkedSlot(int slot) {
+    LUMIO_EXPECT(slot >= 0 && slot < kControlSlots);
+    return static_cast<std::size_t>(slot);
+}
+
 // Declares slot `slot` (0..31) of a module: 12 arguments in this order. Also
 // empties the module's imagePath (so "Reset" forgets a Bitmap's file). Names
 // longer than 31 characters are cut. Answers 1; 0 for a slot outside 0..31.
@@ -123,6 +133,30 @@ struct ControlDef {
     int32_t source;
     int32_t sense;
     int32_t modulatable;
+
+    // A row that differs from a common row of the module kit in what it says,
+    // read left to right: xTilingRow().withRegistrySlot(6).withLimits(1, 16).
+    constexpr ControlDef withSlot(int32_t s) const { return with(&ControlDef::slot, s); }
+    constexpr ControlDef withRegistrySlot(int32_t r) const { return with(&ControlDef::registrySlot, r); }
+    // The absolute limits, with the default range of the moving sources the same.
+    constexpr ControlDef withLimits(int32_t min, int32_t max) const {
+        return with(&ControlDef::absMin, min).with(&ControlDef::absMax, max).withRange(min, max);
+    }
+    constexpr ControlDef withRange(int32_t lo, int32_t hi) const {
+        return with(&ControlDef::rangeLo, lo).with(&ControlDef::rangeHi, hi);
+    }
+    constexpr ControlDef withValue(int32_t v) const { return with(&ControlDef::value, v); }
+    constexpr ControlDef withSource(int32_t s) const { return with(&ControlDef::source, s); }
+    constexpr ControlDef withModulatable(int32_t m) const { return with(&ControlDef::modulatable, m); }
+
+    bool operator==(const ControlDef&) const = default;
+
+private:
+    constexpr ControlDef with(int32_t ControlDef::*field, int32_t v) const {
+        ControlDef row = *this;
+        row.*field = v;
+        return row;
+    }
 };
 // defineControl for every row, in table order. Answers 0 (the answer of a
 // kind's defineControls is not used).

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/strings.h"
+#include "base/ticks.h"
 #include "framework/controls.h"
 #include "platform/clock.h"
 
@@ -18,8 +19,7 @@ struct PaletteEngine;
 
 // ---------------------------------------------------------------------------
 // Module kinds. The kind number indexes kKindNames, which also names the
-// registry sub-keys and settings-file sections; the two names after the kinds
-// are the value names of a module's imagePath and pluginPath.
+// registry sub-keys and settings-file sections.
 // ---------------------------------------------------------------------------
 inline constexpr int kKindBezier = 0, kKindCyclic = 1, kKindPattern = 2, kKindPlasma = 3, kKindPolygon = 4,
                      kKindSphere = 5, kKindStain = 6, kKindStar = 7, kKindVortex = 8, kKindRay = 9,
@@ -28,20 +28,18 @@ inline constexpr int kKindBezier = 0, kKindCyclic = 1, kKindPattern = 2, kKindPl
                      kKindPlugIn = 20, kKindSequencer = 21, kKindRandom = 22;
 inline constexpr int kKindCount = 23;
 
-inline constexpr std::array<std::string_view, kKindCount + 2> kKindNames = {
+inline constexpr std::array<std::string_view, kKindCount> kKindNames = {
     "Bezier", "Cyclic", "Pattern", "Plasma", "Polygon", "Sphere", "Stain", "Star",
     "Vortex", "Ray", "Whip", "Flow", "Line", "Squiggle", "Wave", "Wander",
-    "Cube", "Wipe", "Effect", "Bitmap", "PlugIn", "Sequencer", "Random",
-    "Path", "PluginPath"};
-inline constexpr int kPathNameIndex = kKindCount;           // "Path"
-inline constexpr int kPluginPathNameIndex = kKindCount + 1; // "PluginPath"
+    "Cube", "Wipe", "Effect", "Bitmap", "PlugIn", "Sequencer", "Random"};
+// The value names a module's imagePath and pluginPath are stored under, in
+// its registry sub-key and its settings-file section.
+inline constexpr std::string_view kImagePathValueName = "Path";
+inline constexpr std::string_view kPluginPathValueName = "PluginPath";
 
 // The kind number of a kind name (case-insensitive, as the settings compare); -1 if none.
 int kindFromName(std::string_view name);
 
-// Whether tick `now` is past `deadline`. Compared across the 2^32 wrap of
-// the counter, so a deadline just beyond the wrap is not taken as long gone.
-inline bool tickAfter(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) > 0; }
 // A "Duration" in milliseconds. "DurationMod" may raise it past the control's
 // limit; it is kept where deadlines still compare (below 2^31 ms).
 inline uint32_t durationMs(int32_t seconds) { return static_cast<uint32_t>(std::clamp(seconds, 0, 2000000)) * 1000u; }
@@ -59,13 +57,53 @@ struct ModuleState {
 // `draw` answers 0, or 42 when the draw window is closed. Answers other than
 // draw's 42 are ignored by the callers.
 using ModuleOperation = int32_t (*)(ModuleContext&);
+
+enum class OperationRole { DefineControls, Draw, Allocate, Start, Free, About };
+
+// One operation of a kind, a type of its own for each role and built only
+// explicitly, so an operations table says where each function goes: a list
+// in positional order, or a `draw` given where `start` belongs, does not
+// compile. Calling an operation the module lacks (a plug-in's, the
+// Sequencer's) does nothing and answers 0.
+template <OperationRole Role>
+struct Operation {
+    ModuleOperation function;
+
+    constexpr explicit Operation(ModuleOperation f) : function(f) {}
+    Operation& operator=(ModuleOperation f) {
+        function = f;
+        return *this;
+    }
+    int32_t operator()(ModuleContext& ctx) const { return function ? function(ctx) : 0; }
+    explicit operator bool() const { return function != nullptr; }
+    bool operator==(ModuleOperation f) const { return function == f; }
+};
+using DefineControlsOperation = Operation<OperationRole::DefineControls>;
+using DrawOperation = Operation<OperationRole::Draw>;
+using AllocateOperation = Operation<OperationRole::Allocate>;
+using StartOperation = Operation<OperationRole::Start>;
+using FreeOperation = Operation<OperationRole::Free>;
+using AboutOperation = Operation<OperationRole::About>;
+
+// A kind's table, written with designated initialisers (.draw = ...). The
+// five operations every kind has take no default, so a table that leaves one
+// out does not compile either.
 struct ModuleOperations {
-    ModuleOperation defineControls = nullptr; // call defineControl for every control; nothing else
-    ModuleOperation draw = nullptr;           // one step into the frame
-    ModuleOperation allocate = nullptr;       // create `state` zero-filled
-    ModuleOperation start = nullptr;          // randomise + modulate controls, initialise state
-    ModuleOperation free = nullptr;           // release `state`
-    ModuleOperation about = nullptr;          // plug-ins only
+    DefineControlsOperation defineControls; // call defineControl for every control; nothing else
+    DrawOperation draw;                     // one step into the frame
+    AllocateOperation allocate;             // create `state` zero-filled
+    StartOperation start;                   // randomise + modulate controls, initialise state
+    FreeOperation free;                     // release `state`
+    AboutOperation about{nullptr};          // plug-ins only
+
+    // No operation at all: a new module's table until its kind's is installed.
+    static constexpr ModuleOperations none() {
+        return {.defineControls = DefineControlsOperation{nullptr},
+                .draw = DrawOperation{nullptr},
+                .allocate = AllocateOperation{nullptr},
+                .start = StartOperation{nullptr},
+                .free = FreeOperation{nullptr}};
+    }
 };
 
 // One module instance.
@@ -84,7 +122,7 @@ struct ModuleContext {
     // a deleter that unloads it, so dropping the handle unloads the library.
     std::shared_ptr<void> pluginLibrary;
     ControlTable controls{};
-    ModuleOperations ops{};
+    ModuleOperations ops = ModuleOperations::none();
     std::unique_ptr<ModuleState> state;   // between allocate and free
     std::unique_ptr<ModuleContext> next;  // the next module of the same kind
     std::array<char, kNameSize> name{};   // "Bezier", "Bezier1", ...
@@ -99,8 +137,9 @@ struct ModuleContext {
     std::string_view nameText() const { return fieldText(name); }
     uint32_t ticks() const { return clock ? clock->ticks() : systemClock().ticks(); }
     bool running() const { return displayRunning && displayRunning->load(std::memory_order_relaxed) != 0; }
-    ControlSlot& control(int slot) { return controls[static_cast<std::size_t>(slot)]; }
-    const ControlSlot& control(int slot) const { return controls[static_cast<std::size_t>(slot)]; }
+    // The control in `slot` (checkedSlot: a wrong number is a programming error).
+    ControlSlot& control(int slot) { return controls[checkedSlot(slot)]; }
+    const ControlSlot& control(int slot) const { return controls[checkedSlot(slot)]; }
 };
 
 // What the factory hands every new module: the frame and the palette record

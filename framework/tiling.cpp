@@ -124,21 +124,21 @@ std::vector<TileBlit> planReplicateRing(int32_t cx, int32_t cy, int32_t tw, int3
     return blits;
 }
 
-void replicateTiles(gfx::Painter* surface, int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType) {
-    if (!surface || !surface->surface()) return;
-    visitTileBlits(cx, cy, tw, th, tileType, [&](const TileBlit& b) { execute(*surface, b); });
+void replicateTiles(gfx::Painter* painter, int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType) {
+    if (!painter || !painter->surface()) return;
+    visitTileBlits(cx, cy, tw, th, tileType, [&](const TileBlit& b) { execute(*painter, b); });
 }
 
-void replicateRing(gfx::Painter* surface, int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType,
+void replicateRing(gfx::Painter* painter, int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType,
                    int32_t ringW, int32_t ringH, int32_t L, int32_t T, int32_t R, int32_t B, int32_t L0, int32_t T0,
                    int32_t R0, int32_t B0) {
-    if (!surface || !surface->surface()) return;
+    if (!painter || !painter->surface()) return;
     visitRingBlits(cx, cy, tw, th, tileType, ringW, ringH, L, T, R, B, L0, T0, R0, B0,
-                   [&](const TileBlit& b) { execute(*surface, b); });
+                   [&](const TileBlit& b) { execute(*painter, b); });
 }
 
-void resetClip(gfx::Painter* surface) {
-    if (surface) surface->SelectClipRgn(nullptr);
+void resetClip(gfx::Painter* painter) {
+    if (painter) painter->SelectClipRgn(nullptr);
 }
 
 std::vector<VectorTile> vectorTiles(int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType) {
@@ -162,23 +162,23 @@ IntPoint placeInTile(const VectorTile& tile, IntPoint s, int32_t tw, int32_t th)
             tile.mirrorY ? (tile.i + 1) * th - s.y : s.y + tile.i * th};
 }
 
-void drawTiledFigure(gfx::Painter* surface, std::span<const IntPoint> figure, int32_t cx, int32_t cy, int32_t tw,
+void drawTiledFigure(gfx::Painter* painter, std::span<const IntPoint> figure, int32_t cx, int32_t cy, int32_t tw,
                      int32_t th, int32_t tileType, bool clipTiles, const FigureDraw& draw) {
     std::vector<IntPoint> scaled(figure.size()), placed(figure.size());
     for (std::size_t k = 0; k < figure.size(); ++k) scaled[k] = scaleIntoTile(figure[k], cx, cy);
     for (const VectorTile& tile : vectorTiles(cx, cy, tw, th, tileType)) {
-        if (clipTiles && surface) surface->IntersectClipRect(tile.left, tile.top, tile.right, tile.bottom);
+        if (clipTiles && painter) painter->IntersectClipRect(tile.left, tile.top, tile.right, tile.bottom);
         for (std::size_t k = 0; k < scaled.size(); ++k) placed[k] = placeInTile(tile, scaled[k], tw, th);
         draw(placed);
-        resetClip(surface);
+        resetClip(painter);
     }
 }
 
-void drawSymmetricFigure(gfx::Painter* surface, const std::vector<IntPoint>& figure, int32_t symmetry,
+void drawSymmetricFigure(gfx::Painter* painter, const std::vector<IntPoint>& figure, int32_t symmetry,
                          int32_t sweep, IntPoint centre, int32_t cx, int32_t cy, int32_t tw, int32_t th,
                          int32_t tileType, bool clipTiles, const FigureDraw& draw) {
     for (const auto& copy : symmetryCopies(figure, symmetry, sweep, centre))
-        drawTiledFigure(surface, copy, cx, cy, tw, th, tileType, clipTiles, draw);
+        drawTiledFigure(painter, copy, cx, cy, tw, th, tileType, clipTiles, draw);
 }
 
 void rotatePointInt(IntPoint& p, float theta) {

@@ -62,13 +62,13 @@ std::vector<TileBlit> planReplicateRing(int32_t cx, int32_t cy, int32_t tw, int3
 // Raster modules draw one tile (or one ring) and let these fill the rest of
 // the frame by copies within it. Callers call them only when cx + cy > 2.
 // Nothing happens without a painter (the configuration program has no frame).
-void replicateTiles(gfx::Painter* surface, int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType);
-void replicateRing(gfx::Painter* surface, int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType,
+void replicateTiles(gfx::Painter* painter, int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType);
+void replicateRing(gfx::Painter* painter, int32_t cx, int32_t cy, int32_t tw, int32_t th, int32_t tileType,
                    int32_t ringW, int32_t ringH, int32_t L, int32_t T, int32_t R, int32_t B, int32_t L0, int32_t T0,
                    int32_t R0, int32_t B0);
 
 // Back to the whole frame as the clip, after a tile's drawing was clipped to the tile.
-void resetClip(gfx::Painter* surface);
+void resetClip(gfx::Painter* painter);
 
 // ---------------------------------------------------------------------------
 // Vector figures.
@@ -99,7 +99,7 @@ IntPoint placeInTile(const VectorTile& tile, IntPoint scaled, int32_t tw, int32_
 // per admitted tile (columns outer), clipped to the tile when `clipTiles` is
 // set, with resetClip after every tile. `draw` receives the placed points.
 using FigureDraw = std::function<void(std::span<const IntPoint>)>;
-void drawTiledFigure(gfx::Painter* surface, std::span<const IntPoint> figure, int32_t cx, int32_t cy, int32_t tw,
+void drawTiledFigure(gfx::Painter* painter, std::span<const IntPoint> figure, int32_t cx, int32_t cy, int32_t tw,
                      int32_t th, int32_t tileType, bool clipTiles, const FigureDraw& draw);
 
 // Rotates (x, y) about the origin by theta: with x, y and cos theta in single
@@ -121,7 +121,7 @@ std::vector<std::vector<IntPoint>> symmetryCopies(const std::vector<IntPoint>& f
 
 // Symmetry wrapped round tiling: every symmetry copy of the figure is tiled.
 // The centre and the sweep play no part when symmetry is 1.
-void drawSymmetricFigure(gfx::Painter* surface, const std::vector<IntPoint>& figure, int32_t symmetry,
+void drawSymmetricFigure(gfx::Painter* painter, const std::vector<IntPoint>& figure, int32_t symmetry,
                          int32_t sweep, IntPoint centre, int32_t cx, int32_t cy, int32_t tw, int32_t th,
                          int32_t tileType, bool clipTiles, const FigureDraw& draw);
 

@@ -16,17 +16,8 @@ const ModuleOperations* builtInOperations(int32_t kind) {
     return table[static_cast<std::size_t>(kind)];
 }
 
-int32_t stagingAllocate(ModuleContext& ctx) {
-    ctx.state = std::make_unique<ModuleState>();
-    return 0;
-}
+int32_t stagingDrawStep(ModuleContext&, ModuleState&) { return 0; }
 
-int32_t stagingStart(ModuleContext& ctx) {
-    randomizeControls(ctx);
-    modulateControls(ctx);
-    return 0;
-}
-
-int32_t stagingDraw(ModuleContext&) { return 0; }
+void stagingStartStep(ModuleContext&, ModuleState&) {}
 
 } // namespace lumio

@@ -4,6 +4,7 @@
 // a kind uses until its own drawing is built.
 #include "framework/controls.h"
 #include "framework/module.h"
+#include "framework/module_kit.h"
 
 namespace lumio {
 
@@ -29,15 +30,21 @@ extern const ModuleOperations kEffectOperations;
 extern const ModuleOperations kBitmapOperations;
 extern const ModuleOperations kRandomOperations;
 
-// Staging operations: an empty private record, the start-of-run control
-// draw (randomise, then evaluate every moving source once), and a draw that
-// changes nothing and answers 0; their `free` is freeModuleState.
-int32_t stagingAllocate(ModuleContext& ctx);
-int32_t stagingStart(ModuleContext& ctx);
-int32_t stagingDraw(ModuleContext& ctx);
-
-// The value of a slot at the start of a run, inside its absolute limits.
-inline int32_t startValue(const ModuleContext& ctx, int slot) { return withinLimits(ctx.control(slot), ctx.control(slot).value); }
+// Staging: the operations of a kind whose drawing is not built yet. Its
+// controls from its table, an empty state, the start sequence of every kind,
+// and a draw that asks the draw window first like every kind's (so the gate
+// phase all modules share moves as it will once the kind draws), then
+// changes nothing and answers 0.
+int32_t stagingDrawStep(ModuleContext& ctx, ModuleState& state);
+void stagingStartStep(ModuleContext& ctx, ModuleState& state);
+template <const auto& table>
+inline constexpr ModuleOperations stagingOperations = {
+    .defineControls = defineControlsFrom<table>,
+    .draw = drawWith<ModuleState, stagingDrawStep>,
+    .allocate = allocateWith<ModuleState>,
+    .start = startWith<ModuleState, stagingStartStep>,
+    .free = kFreeState,
+};
 
 // PlugIn (kind 20) gets its operations from its library. These are the two
 // pieces of its controls the host owns: the common "Strength" every plug-in

@@ -6,13 +6,10 @@
 namespace lumio {
 namespace {
 
-constexpr int32_t kStrengthSlot = 9;
-
-// The common control, the same as every built-in kind's "Strength": the
-// display loop calls the plug-in's draw this many times per frame.
+// The common "Strength" (the display loop calls the plug-in's draw this many
+// times per frame); unlike the built-in kinds', every source may drive it.
 constexpr ControlDef kControls[] = {
-  // slot  reg  name        min  max   lo   hi  value  source      sense  mod
-    {   9,   9, "Strength", -10,  10, -10,  10,     1, kSourceSet,    10,   1},
+    strengthRow().withModulatable(1),
 };
 
 } // namespace
@@ -22,7 +19,7 @@ void definePluginStrength(ModuleContext& ctx) { defineControlTable(ctx, kControl
 int32_t pluginDefineControl(ModuleContext& ctx, int32_t slot, std::string_view name, int32_t absMin, int32_t absMax,
                             int32_t rangeLo, int32_t rangeHi, int32_t value, int32_t source, int32_t sense,
                             int32_t modulatable) {
-    // Slot 9 is the host's "Strength"; negative slots are refused like those past the table.
+    // The host's "Strength" slot is refused; so are negative slots and those past the table.
     if (slot == kStrengthSlot || slot < 0 || slot >= kControlSlots) return 0;
     return defineControl(ctx, slot, slot, name, absMin, absMax, rangeLo, rangeHi, value, source, sense, modulatable);
 }

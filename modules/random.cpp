@@ -17,22 +17,32 @@
 #include "store/options.h"
 
 namespace lumio {
+using namespace random_slot;
 namespace {
 
-// The controls, in the order the configuration page shows them (columns: ControlDef).
+// ---------------------------------------------------------------------------
+// Controls
+// ---------------------------------------------------------------------------
+// In the order the configuration page shows them (columns: ControlDef).
 constexpr ControlDef kControls[] = {
-  // slot  reg  name               min   max   lo    hi  value  source      sense  mod
-    {   0,   0, "Actv/Svd/Snd",      0,    2,   0,    2,     2, kSourceSet,    10,   0},
-    {   1,   1, "Maximum at once",   1,   22,   1,   22,     1, kSourceSet,    10,   0},
-    {   3,   3, "Random Controls",   0,    1,   0,    1,     0, kSourceSet,    10,   0},
-    {   4,   4, "Clear Screen",      0,    1,   0,    1,     1, kSourceSet,    10,   0},
-    {   5,  -1, "Random Order",      0,    1,   0,    1,     1, kSourceSet,    10,   0},
-    {   8,   2, "Duration",          1, 1000,   1, 1000,    16, kSourceSet,    10,   0},
-    {   9,   9, "Strength",        -10,   10, -10,   10,     1, kSourceSet,    10,   0},
+  // slot              reg  name               min   max   lo    hi  value  source      sense  mod
+    {kMode,              0, "Actv/Svd/Snd",      0,    2,   0,    2,     2, kSourceSet,    10,   0},
+    {kMaximum,           1, "Maximum at once",   1,   22,   1,   22,     1, kSourceSet,    10,   0},
+    {kRandomControls,    3, "Random Controls",   0,    1,   0,    1,     0, kSourceSet,    10,   0},
+    {kClearScreen,       4, "Clear Screen",      0,    1,   0,    1,     1, kSourceSet,    10,   0},
+    {kRandomOrder,      -1, "Random Order",      0,    1,   0,    1,     1, kSourceSet,    10,   0},
+    durationRow().withRegistrySlot(2).withValue(16),
+    strengthRow(),
 };
 
-constexpr int kPlayedKinds = kKindRandom;  // kinds 0..21: everything a switch replaces
-constexpr int kPooledKinds = kKindSequencer; // kinds 0..20 go aside in mode 0
+// ---------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------
+// A switch replaces the kinds before Random itself (0..21); in mode 0 the
+// kinds before the Sequencer (0..20) go aside for the picks.
+constexpr int kPlayedKindCount = 22;
+constexpr int kPooledKindCount = 21;
+static_assert(kPlayedKindCount == kKindRandom && kPooledKindCount == kKindSequencer);
 constexpr int kMaxAttempts = 50;
 constexpr std::size_t kCandidateNameMax = 259;
 constexpr int32_t kDefaultSeconds = 16;
@@ -61,13 +71,12 @@ struct RandomState final : ModuleState {
     uint32_t nextSwitch = 0;
 };
 
-RandomState* stateOf(ModuleContext& ctx) { return dynamic_cast<RandomState*>(ctx.state.get()); }
-
-int32_t callOp(ModuleOperation op, ModuleContext& m) { return op ? op(m) : 0; }
-
+// ---------------------------------------------------------------------------
+// Algorithms
+// ---------------------------------------------------------------------------
 template <typename F>
 void forEachPlayed(ModuleLists& lists, F&& f) {
-    for (int k = 0; k < kPlayedKinds; ++k)
+    for (int k = 0; k < kPlayedKindCount; ++k)
         for (ModuleContext* m = lists.first(k); m; m = m->next.get()) f(*m);
 }
 
@@ -84,7 +93,7 @@ bool refusedDisplay(std::string_view name) { return HasRandomModule(name) || Has
 
 void putModulePoolBack(RandomState& st, ModuleLists& lists) {
     if (!st.modulePoolTaken) return;
-    for (int k = 0; k < kPlayedKinds; ++k) freeKind(lists, k);
+    for (int k = 0; k < kPlayedKindCount; ++k) freeKind(lists, k);
     for (int k = 0; k < kKindCount; ++k) {
         auto ku = static_cast<std::size_t>(k);
         if (!st.modulePool[ku]) continue;
@@ -159,7 +168,7 @@ void chooseAndLoad(RandomState& st, Display& display, SwitchPlan& plan) {
 // when it holds none), each a copy of its pick with a number of its own.
 void addPicks(RandomState& st, ModuleLists& lists, int32_t maximum) {
     std::vector<const ModuleContext*> pooled;
-    for (int k = 0; k < kPlayedKinds; ++k)
+    for (int k = 0; k < kPlayedKindCount; ++k)
         for (const ModuleContext* m = st.modulePool[static_cast<std::size_t>(k)].get(); m; m = m->next.get())
             pooled.push_back(m);
     for (int32_t i = 0; i < maximum; ++i) {
@@ -172,17 +181,32 @@ void addPicks(RandomState& st, ModuleLists& lists, int32_t maximum) {
     }
 }
 
-int32_t defineControls(ModuleContext& ctx) { return defineControlTable(ctx, kControls); }
+} // namespace
 
-int32_t randomFree(ModuleContext& ctx) {
-    if (RandomState* st = stateOf(ctx); st && ctx.moduleLists) putModulePoolBack(*st, *ctx.moduleLists);
-    return freeModuleState(ctx);
+void addDurationMod(ModuleContext& m, int32_t add) {
+    for (ControlSlot& c : m.controls) {
+        if (!c.defined || c.nameText() != kDurationName) continue;
+        c.value = std::max(c.value + add, c.absMin);
+        c.rangeLo = std::max(c.rangeLo + add, c.absMin);
+        c.rangeHi = std::max(c.rangeHi + add, c.absMin);
+    }
 }
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Operations
+// ---------------------------------------------------------------------------
+void giveModulesBack(ModuleContext& ctx, RandomState& st) {
+    if (ctx.moduleLists) putModulePoolBack(st, *ctx.moduleLists);
+}
+constexpr FreeOperation randomFree = freeWith<RandomState, giveModulesBack>;
 
 int32_t randomAllocate(ModuleContext& ctx) {
     randomFree(ctx); // a run left open gives its modules back first
-    auto st = std::make_unique<RandomState>();
-    const int32_t mode = ctx.control(kRandomModeSlot).value;
+    RandomState* st = allocateState<RandomState>(ctx);
+    if (!st) return 0;
+    const int32_t mode = ctx.control(kMode).value;
     if (mode == kRandomSaved || mode == kRandomSound) {
         for (const std::string& name : ListDisplayNames()) {
             Candidate c;
@@ -205,36 +229,36 @@ int32_t randomAllocate(ModuleContext& ctx) {
             }
         }
     }
-    ctx.state = std::move(st);
     return 1;
 }
 
 // The switch.
 int32_t randomStart(ModuleContext& ctx) {
     if (!ctx.moduleLists) return 0;
-    if (!stateOf(ctx)) randomAllocate(ctx);
-    RandomState& st = *stateOf(ctx);
+    if (!stateOf<RandomState>(ctx)) randomAllocate(ctx);
+    RandomState* state = stateOf<RandomState>(ctx);
+    if (!state) return 0;
+    RandomState& st = *state;
     ModuleLists& lists = *ctx.moduleLists;
     Display* display = displayOf(lists);
 
-    randomizeControls(ctx);
-    modulateControls(ctx);
+    startControls(ctx);
     SwitchPlan plan;
-    plan.mode = ctx.control(kRandomModeSlot).value;
-    plan.maximum = ctx.control(kRandomMaximumSlot).value;
-    plan.randomControls = ctx.control(kRandomControlsSlot).value != 0;
-    plan.clear = ctx.control(kRandomClearSlot).value != 0;
-    plan.ordered = ctx.control(kRandomOrderSlot).value == 0;
-    plan.durationMs = durationMs(ctx.control(kRandomDurationSlot).value);
+    plan.mode = ctx.control(kMode).value;
+    plan.maximum = ctx.control(kMaximum).value;
+    plan.randomControls = ctx.control(kRandomControls).value != 0;
+    plan.clear = ctx.control(kClearScreen).value != 0;
+    plan.ordered = ctx.control(kRandomOrder).value == 0;
+    plan.durationMs = durationMs(ctx);
     const bool playsDisplays = plan.mode >= kRandomSaved && plan.mode <= kRandomSequencer;
 
-    forEachPlayed(lists, [](ModuleContext& m) { callOp(m.ops.free, m); });
+    forEachPlayed(lists, [](ModuleContext& m) { m.ops.free(m); });
     if (!st.switched) {
         st.switched = true;
         st.optionSnapshot = saverOptions();
         if (display) st.clearFirstSnapshot = display->clearFirst;
         if (plan.mode == kRandomActive) {
-            for (int k = 0; k < kPooledKinds; ++k) {
+            for (int k = 0; k < kPooledKindCount; ++k) {
                 auto ku = static_cast<std::size_t>(k);
                 st.modulePool[ku] = std::move(lists.heads[ku]);
                 st.modulePoolInUse[ku] = lists.inUse[ku];
@@ -242,7 +266,7 @@ int32_t randomStart(ModuleContext& ctx) {
             st.modulePoolTaken = true;
         }
     }
-    for (int k = 0; k < kPlayedKinds; ++k) freeKind(lists, k);
+    for (int k = 0; k < kPlayedKindCount; ++k) freeKind(lists, k);
     if (plan.mode == kRandomSequencer && display) plan.ordered = display->sequence.orderedPlay != 0;
 
     if (playsDisplays) {
@@ -268,8 +292,8 @@ int32_t randomStart(ModuleContext& ctx) {
         if (plan.randomControls)
             for (ControlSlot& c : m.controls) c.source = kSourceRandom;
         clampControls(m);
-        callOp(m.ops.allocate, m);
-        callOp(m.ops.start, m);
+        m.ops.allocate(m);
+        m.ops.start(m);
     });
     if (playsDisplays && ctx.palette) ForcePaletteChange(*ctx.palette);
 
@@ -285,11 +309,11 @@ int32_t randomStart(ModuleContext& ctx) {
 
 // Waits for the next switch; a Wipe finishes its wipe before it goes.
 int32_t randomDraw(ModuleContext& ctx) {
-    RandomState* st = stateOf(ctx);
+    RandomState* st = stateOf<RandomState>(ctx);
     if (!st || !ctx.moduleLists || !tickAfter(ctx.ticks(), st->nextSwitch)) return 0;
     for (ModuleContext* m = ctx.moduleLists->first(kKindWipe); m; m = m->next.get()) {
-        callOp(m->ops.draw, *m);
-        callOp(m->ops.free, *m);
+        m->ops.draw(*m);
+        m->ops.free(*m);
     }
     randomStart(ctx);
     return 0;
@@ -297,16 +321,12 @@ int32_t randomDraw(ModuleContext& ctx) {
 
 } // namespace
 
-void addDurationMod(ModuleContext& m, int32_t add) {
-    for (ControlSlot& c : m.controls) {
-        if (!c.defined || c.nameText() != "Duration") continue;
-        c.value = std::max(c.value + add, c.absMin);
-        c.rangeLo = std::max(c.rangeLo + add, c.absMin);
-        c.rangeHi = std::max(c.rangeHi + add, c.absMin);
-    }
-}
-
-const ModuleOperations kRandomOperations = {defineControls, randomDraw, randomAllocate, randomStart, randomFree,
-                                            nullptr};
+const ModuleOperations kRandomOperations = {
+    .defineControls = defineControlsFrom<kControls>,
+    .draw = DrawOperation{randomDraw},
+    .allocate = AllocateOperation{randomAllocate},
+    .start = StartOperation{randomStart},
+    .free = randomFree,
+};
 
 } // namespace lumio

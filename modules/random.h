@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "framework/module.h"
+#include "framework/module_kit.h"
 
 namespace lumio {
 
@@ -12,9 +13,13 @@ inline constexpr int32_t kRandomSaved = 1;     // the display files of the setti
 inline constexpr int32_t kRandomSound = 2;     // those that use sound while the companion plays
 inline constexpr int32_t kRandomSequencer = 3; // the items of the display's sequencer list
 
-// Control slots of the Random module.
-inline constexpr int kRandomModeSlot = 0, kRandomMaximumSlot = 1, kRandomControlsSlot = 3, kRandomClearSlot = 4,
-                     kRandomOrderSlot = 5, kRandomDurationSlot = 8;
+// The control slots: the control table, the switch and the tests name them from here.
+namespace random_slot {
+enum : int {
+    kMode = 0, kMaximum = 1, kRandomControls = 3, kClearScreen = 4, kRandomOrder = 5, kDuration = kDurationSlot,
+    kStrength = kStrengthSlot,
+};
+} // namespace random_slot
 
 // "DurationMod": every control named "Duration" (value and range ends) grows
 // by `add` seconds, raised to the control's minimum when it falls below.

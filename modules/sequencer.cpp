@@ -11,7 +11,7 @@ static_assert(kKindNames[kKindSequencer] == "Sequencer");
 
 void HandOverSequencer(ModuleLists& lists) {
     if (ModuleContext* random = addModule(lists, kKindRandom)) {
-        ControlSlot& mode = random->control(kRandomModeSlot);
+        ControlSlot& mode = random->control(random_slot::kMode);
         mode.value = kRandomSequencer;
         mode.absMax = kRandomSequencer;
     }

@@ -10,6 +10,7 @@
 #include "base/numeric.h"
 #include "base/random.h"
 #include "base/sine_table.h"
+#include "base/ticks.h"
 #include "framework/controls.h"
 
 namespace lumio {
@@ -40,7 +41,7 @@ int32_t liveValue(PaletteControl& k) {
 
 // Wrap-aware "now is past next": generations keep coming when the tick count
 // wraps at 2^32. A zero tick means "at the next step".
-bool changeDue(uint32_t now, uint32_t next) { return next == 0 || static_cast<int32_t>(now - next) > 0; }
+bool changeDue(uint32_t now, uint32_t next) { return next == 0 || tickAfter(now, next); }
 
 int32_t negated(int32_t v) { return static_cast<int32_t>(0u - static_cast<uint32_t>(v)); }
 

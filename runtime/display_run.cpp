@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "base/random.h"
+#include "base/ticks.h"
 #include "framework/controls.h"
+#include "framework/module_kit.h"
 #include "modules/random.h"
 #include "palette/engine.h"
 #include "runtime/services.h"
@@ -14,14 +16,29 @@ namespace lumio {
 
 namespace {
 
-constexpr int kStrengthSlot = 9;
+// The display thread's breadcrumbs: the step it is in, which its failure
+// guard writes into the "Exception" value after the display's name. The texts
+// are the ones stored there since the first versions, so they stay as they are.
+namespace breadcrumb {
+constexpr std::string_view entered = "Entered";             // the thread has begun
+constexpr std::string_view startingDisplay = "Pos0";        // the active display loaded and started
+constexpr std::string_view startingCompanion = "Pos1";      // the companion started, priority set
+constexpr std::string_view startingPalette = "Pos2";        // the palette thread started
+constexpr std::string_view settingBlankDeadline = "Pos3";   // start tick and blank deadline
+constexpr std::string_view enteringFrameLoop = "Pos5";
+constexpr std::string_view drawingModules = "Msg";          // then each module's name while it draws
+constexpr std::string_view homingSound = "Pos6";            // homing, present, frame delay, captures
+constexpr std::string_view servingRequests = "Pos7";        // the restart request
+constexpr std::string_view restartFreeing = "Next1";
+constexpr std::string_view restartAllocating = "Next2";
+constexpr std::string_view restartStarting = "Next3";
+constexpr std::string_view closingPrefix = "Close.";        // then the module's name
+constexpr std::string_view paletteThreadFailed = "AnimatePalette"; // the palette thread's own record
+} // namespace breadcrumb
+
 constexpr uint32_t kGatedSleepMs = 10;
 constexpr uint32_t kStopWaitMs = 2000;
 constexpr uint32_t kSuspendPollMs = 10;
-
-bool tickReached(uint32_t now, uint32_t when) { return static_cast<int32_t>(now - when) >= 0; }
-
-int32_t callOp(ModuleOperation op, ModuleContext& m) { return op ? op(m) : 0; }
 
 } // namespace
 
@@ -39,7 +56,7 @@ public:
     uint32_t ticks() override { return now_; }
     void sleep(uint32_t ms) override {
         const uint32_t target = now_ + ms;
-        while (paletteActive && tickReached(target, nextPalette)) {
+        while (paletteActive && tickAtOrAfter(target, nextPalette)) {
             if (run_.state_.paletteSuspended.load(std::memory_order_relaxed)) {
                 // A suspended palette only lets its steps pass by.
                 const uint32_t delay = stepDelay();
@@ -109,7 +126,7 @@ bool DisplayRun::stopDisplayThread() {
     if (!displayThread_.joinable()) return true;
     Clock& c = clock();
     const uint32_t start = c.ticks();
-    while (!displayThreadDone_.load() && !tickReached(c.ticks(), start + kStopWaitMs)) c.sleep(kSuspendPollMs);
+    while (!displayThreadDone_.load() && !tickAtOrAfter(c.ticks(), start + kStopWaitMs)) c.sleep(kSuspendPollMs);
     if (!displayThreadDone_.load()) {
         // A thread cannot be killed safely; it sees displayRunning at its
         // next frame and ends by itself.
@@ -169,7 +186,7 @@ void DisplayRun::paletteThreadMain() {
     } catch (...) {
         state_.displayRunning.store(0);
         state_.paletteThreadReady.store(1); // never leave the display thread waiting
-        writeException("AnimatePalette");
+        writeException(breadcrumb::paletteThreadFailed);
     }
 }
 
@@ -201,7 +218,7 @@ void DisplayRun::setFrameSurface() {
 
 bool DisplayRun::begin() {
     Clock& c = clock();
-    state_.setActivity("Entered");
+    state_.setActivity(breadcrumb::entered);
     if (state_.videoModeChanged.load()) {
         host_.waitUntilIdle();
         c.sleep(100);
@@ -219,16 +236,16 @@ bool DisplayRun::begin() {
     store_.startDisplayStore(*palette_);
     readOptions();
 
-    state_.setActivity("Pos0");
+    state_.setActivity(breadcrumb::startingDisplay);
     startDisplay();
     state_.mouseIgnore.store(options_.disableMouse ? 1 : 0);
 
-    state_.setActivity("Pos1");
+    state_.setActivity(breadcrumb::startingCompanion);
     const bool companionRunning = block_.valid() && block_.companionRunning() != 0;
     if (options_.autoRun && !companionRunning && host_.launchCompanion()) state_.companionLaunched.store(1);
     host_.setPriorityClass(companionRunning ? config_.normalPriority : options_.priority);
 
-    state_.setActivity("Pos2");
+    state_.setActivity(breadcrumb::startingPalette);
     if (virtual_) {
         GenerateAllChannels(*palette_);
         state_.paletteThreadReady.store(1);
@@ -240,18 +257,18 @@ bool DisplayRun::begin() {
         while (!state_.paletteThreadReady.load()) std::this_thread::yield();
     }
 
-    state_.setActivity("Pos3");
+    state_.setActivity(breadcrumb::settingBlankDeadline);
     const uint32_t now = c.ticks();
     if (state_.saverStartTick.load() == 0) state_.saverStartTick.store(now);
     blankDeadline_ = now + static_cast<uint32_t>(options_.blankTimeout) * 60000u;
     host_.initFrameRateOverlay();
-    state_.setActivity("Pos5");
+    state_.setActivity(breadcrumb::enteringFrameLoop);
     return state_.displayRunning.load() != 0;
 }
 
 bool DisplayRun::blankDue(uint32_t now) const {
     if (options_.blankTimeout == 0) return true;
-    return options_.blankTimeout != kBlankNever && static_cast<int32_t>(now - blankDeadline_) > 0;
+    return options_.blankTimeout != kBlankNever && tickAfter(now, blankDeadline_);
 }
 
 bool DisplayRun::frame() {
@@ -283,9 +300,9 @@ bool DisplayRun::frame() {
         state_.frameCounter.fetch_add(1, std::memory_order_relaxed);
         host_.updateOverlays();
 
-        state_.setActivity("Msg");
+        state_.setActivity(breadcrumb::drawingModules);
         drawModules();
-        state_.setActivity("Pos6");
+        state_.setActivity(breadcrumb::homingSound);
         homingStep(options_.homingRate, c.ticks());
         host_.flush();
         presentFrame();
@@ -307,7 +324,7 @@ bool DisplayRun::frame() {
     if (state_.captureHeld.load() || (block_.valid() && (block_.captureRequest() || block_.captureFullRequest())))
         host_.captureScreen();
     if (state_.wallpaperRequested.load() || (block_.valid() && block_.wallpaperRequest())) host_.captureWallpaper();
-    state_.setActivity("Pos7");
+    state_.setActivity(breadcrumb::servingRequests);
     if (block_.valid() && block_.restartModulesRequest()) {
         restartModules();
         block_.setRestartModulesRequest(0);
@@ -344,13 +361,13 @@ void DisplayRun::drawModules() {
 void DisplayRun::restartModules() {
     store_.modules().forEach([&](ModuleContext& m) {
         if (m.kind != kKindRandom) {
-            state_.setActivity("Next1");
-            callOp(m.ops.free, m);
-            state_.setActivity("Next2");
-            callOp(m.ops.allocate, m);
+            state_.setActivity(breadcrumb::restartFreeing);
+            m.ops.free(m);
+            state_.setActivity(breadcrumb::restartAllocating);
+            m.ops.allocate(m);
         }
-        state_.setActivity("Next3");
-        callOp(m.ops.start, m);
+        state_.setActivity(breadcrumb::restartStarting);
+        m.ops.start(m);
     });
 }
 
@@ -382,7 +399,7 @@ void DisplayRun::applyPendingActions() {
 void DisplayRun::startDisplay(std::string_view name) {
     ModuleLists& lists = store_.modules();
     if (!name.empty()) {
-        lists.forEach([](ModuleContext& m) { callOp(m.ops.free, m); });
+        lists.forEach([](ModuleContext& m) { m.ops.free(m); });
         readOptions();
         PaletteBusyGuard busy;
         store_.loadDisplay(name);
@@ -392,8 +409,8 @@ void DisplayRun::startDisplay(std::string_view name) {
     store_.modules().forEach([&](ModuleContext& m) {
         addDurationMod(m, options_.durationMod);
         clampControls(m);
-        callOp(m.ops.allocate, m);
-        callOp(m.ops.start, m);
+        m.ops.allocate(m);
+        m.ops.start(m);
     });
 }
 
@@ -410,9 +427,10 @@ void DisplayRun::clearFrame() {
 void DisplayRun::freeModulesForClose() {
     store_.modules().forEach([&](ModuleContext& m) {
         char text[kPathSize];
-        std::snprintf(text, sizeof text, "Close.%.*s", static_cast<int>(m.nameText().size()), m.nameText().data());
+        std::snprintf(text, sizeof text, "%.*s%.*s", static_cast<int>(breadcrumb::closingPrefix.size()),
+                      breadcrumb::closingPrefix.data(), static_cast<int>(m.nameText().size()), m.nameText().data());
         state_.setActivity(text);
-        callOp(m.ops.free, m);
+        m.ops.free(m);
     });
 }
 

@@ -74,10 +74,9 @@ Profile buildProfile(Display& display) {
                 writeSequence(display.sequence, lines);
             } else {
                 if (!fieldText(m->imagePath).empty())
-                    lines.emplace_back(std::string(kKindNames[kPathNameIndex]), std::string(fieldText(m->imagePath)));
+                    lines.emplace_back(std::string(kImagePathValueName), std::string(fieldText(m->imagePath)));
                 if (!fieldText(m->pluginPath).empty())
-                    lines.emplace_back(std::string(kKindNames[kPluginPathNameIndex]),
-                                       std::string(fieldText(m->pluginPath)));
+                    lines.emplace_back(std::string(kPluginPathValueName), std::string(fieldText(m->pluginPath)));
                 for (const ControlSlot& c : m->controls)
                     if (c.defined && differsFromDefault(c))
                         lines.emplace_back(std::string(c.nameText()),
@@ -268,10 +267,9 @@ int32_t LoadDisplayFile(std::string_view name, Display& display) {
                 for (int other = 0; other < kKindCount; ++other)
                     if (other != kKindSequencer) freeKind(display.modules, other);
             } else {
-                copyBounded(m->imagePath, cleanText(p.getString(section, kKindNames[kPathNameIndex], "", kPathSize)));
+                copyBounded(m->imagePath, cleanText(p.getString(section, kImagePathValueName, "", kPathSize)));
                 if (k == kKindPlugIn) {
-                    copyBounded(m->pluginPath,
-                                cleanText(p.getString(section, kKindNames[kPluginPathNameIndex], "", kPathSize)));
+                    copyBounded(m->pluginPath, cleanText(p.getString(section, kPluginPathValueName, "", kPathSize)));
                     PluginLoader load = pluginLoader();
                     if (!load || !load(*m)) return 0;
                 }

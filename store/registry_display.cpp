@@ -137,8 +137,9 @@ int32_t loadRegistryDisplay(SettingsStore& s, std::string_view name, Display& di
                 if (other != kKindSequencer) freeKind(display.modules, other);
             continue;
         }
-        for (auto [field, index] : {std::pair{&m->imagePath, kPathNameIndex}, {&m->pluginPath, kPluginPathNameIndex}})
-            if (auto v = readText(s, key, kKindNames[static_cast<std::size_t>(index)])) copyBounded(*field, *v);
+        for (auto [field, valueName] :
+             {std::pair{&m->imagePath, kImagePathValueName}, {&m->pluginPath, kPluginPathValueName}})
+            if (auto v = readText(s, key, valueName)) copyBounded(*field, *v);
         if (k == kKindPlugIn) {
             PluginLoader load = pluginLoader();
             if (!load || !load(*m)) return 0;

@@ -12,38 +12,36 @@
 #include "modules/kinds.h"
 
 namespace lumio {
+using namespace plasma_slot;
 namespace {
 
-// The controls, in the order the configuration page shows them (columns: ControlDef).
+// ---------------------------------------------------------------------------
+// Controls
+// ---------------------------------------------------------------------------
+// In the order the configuration page shows them (columns: ControlDef).
 constexpr ControlDef kControls[] = {
-  // slot  reg  name               min   max   lo    hi  value  source         sense  mod
-    {   0,   0, "Roughness",         1,  100,   1,  100,    10, kSourceSet,       10,   0},  // displacement factor = value x 0.05; the value 100 means a new random value 20..79 for every cloud
-    {   1,   1, "Update Interval",   1,   30,   1,   30,     5, kSourceSet,       10,   0},  // seconds between two pictures of a cloud in progress
-    {   2,   2, "Effect",            0,   20,   0,   20,     0, kSourceRandom,    10,   0},  // finishing effect; being "Random" by default, a new value 0..20 is drawn for every cloud
-    {   8,   3, "Duration",          1, 1000,   1, 1000,    30, kSourceSet,       10,   0},  // seconds for which a finished cloud is held
-    {   9,   9, "Strength",        -10,   10, -10,   10,     1, kSourceSet,       10,   0},  // draw calls per frame
-    {  10,  10, "X Tiling",          1,   16,   1,   16,     1, kSourceSet,       10,   0},  // tiles across
-    {  11,  11, "Y Tiling",          1,   16,   1,   16,     1, kSourceSet,       10,   0},  // tiles down
-    {  12,  12, "Tile Type",         0,    5,   0,    5,     0, kSourceSet,       10,   0},  // tile arrangement; 1 also mirrors the module's own tile
-    {  30,  -1, "Draw Start",        0,  100,   0,  100,     0, kSourceSet,       10,   0},  // the draw window
-    {  31,  -1, "Draw Stop",         0,  100,   0,  100,   100, kSourceSet,       10,   0},  // the draw window
+  // slot              reg  name               min   max   lo    hi  value  source         sense  mod
+    {kRoughness,         0, "Roughness",         1,  100,   1,  100,    10, kSourceSet,       10,   0},  // displacement factor = value x 0.05; the value 100 means a new random value 20..79 for every cloud
+    {kUpdateInterval,    1, "Update Interval",   1,   30,   1,   30,     5, kSourceSet,       10,   0},  // seconds between two pictures of a cloud in progress
+    {kEffect,            2, "Effect",            0,   20,   0,   20,     0, kSourceRandom,    10,   0},  // finishing effect; being "Random" by default, a new value 0..20 is drawn for every cloud
+    durationRow().withRegistrySlot(3),  // seconds for which a finished cloud is held
+    strengthRow(),
+    xTilingRow().withLimits(1, 16).withModulatable(0),
+    yTilingRow().withLimits(1, 16).withModulatable(0),
+    tileTypeRow(),  // 1 also mirrors the module's own tile
+    drawStartRow(),
+    drawStopRow(),
 };
 
-enum Slot : int {
-    kRoughness = 0, kUpdateInterval = 1, kEffect = 2, kDuration = 8, kXTiling = 10, kYTiling = 11, kTileType = 12,
-    kDrawStart = 30, kDrawStop = 31,
-};
-
-int32_t defineControls(ModuleContext& ctx) { return defineControlTable(ctx, kControls); }
-
+// ---------------------------------------------------------------------------
+// Algorithms (the state, PlasmaState, is in the header)
+// ---------------------------------------------------------------------------
 // DIB_PAL_COLORS table: value v shows logical palette entry v.
 constexpr std::array<uint16_t, gfx::kLogicalEntries> kIdentityIndices = [] {
     std::array<uint16_t, gfx::kLogicalEntries> t{};
     for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<uint16_t>(i);
     return t;
 }();
-
-PlasmaState* stateOf(ModuleContext& ctx) { return static_cast<PlasmaState*>(ctx.state.get()); }
 
 void freeBuffers(PlasmaState& s) {
     s.pixels.reset();
@@ -75,51 +73,6 @@ void subdivide(PlasmaState& s) {
     push(s, {r.x0, ym, xm, r.y1});
 }
 
-int32_t allocate(ModuleContext& ctx) {
-    ctx.state.reset(new (std::nothrow) PlasmaState{});
-    return 0;
-}
-
-int32_t start(ModuleContext& ctx) {
-    PlasmaState* s = stateOf(ctx);
-    if (!s) return 0;
-    randomizeControls(ctx);
-    modulateControls(ctx);
-    int32_t r = startValue(ctx, kRoughness);
-    if (r == 100) r = 20 + rand() % 60;
-    s->roughness = static_cast<float>(r * 0.05);
-    s->updateIntervalMs = startValue(ctx, kUpdateInterval) * 1000;
-    s->effect = startValue(ctx, kEffect);
-    s->durationMs = static_cast<int32_t>(durationMs(ctx.control(kDuration).value));
-    s->xTiling = startValue(ctx, kXTiling);
-    s->yTiling = startValue(ctx, kYTiling);
-    s->tileType = startValue(ctx, kTileType);
-
-    s->tileWidth = idiv(ctx.width, s->xTiling);
-    s->tileHeight = idiv(ctx.height, s->yTiling);
-    s->lastColumn = s->tileWidth - 1;
-    s->lastRow = s->tileHeight - 1;
-    s->rowStride = gfx::DibInfo::strideFor(s->tileWidth);
-    freeBuffers(*s);
-    s->stackTop = 0;
-    s->holding = 0;
-    // A frame smaller than the tile grid has no tile to grow: the module stays idle.
-    if (s->tileWidth < 1 || s->tileHeight < 1) return 0;
-    s->pixels.reset(new (std::nothrow) uint8_t[std::size_t(s->rowStride) * std::size_t(s->tileHeight)]());
-    if (!s->pixels) return 0; // "Could not allocate buffers": idle until started again
-    s->bitmapInfo = {s->tileWidth, s->tileHeight, kIdentityIndices};
-
-    if (ctx.dc) ctx.dc->SetStretchBltMode(gfx::StretchMode::ColorOnColor);
-    push(*s, {0, 0, s->lastColumn, s->lastRow});
-    // Seeding order: bottom-left, top-left, bottom-right, top-right (buffer rows count from the bottom).
-    s->pixel(0, 0) = static_cast<uint8_t>(rand() % 236);
-    s->pixel(0, s->lastRow) = static_cast<uint8_t>(rand() % 236);
-    s->pixel(s->lastColumn, 0) = static_cast<uint8_t>(rand() % 236);
-    s->pixel(s->lastColumn, s->lastRow) = static_cast<uint8_t>(rand() % 236);
-    s->nextUpdate = ctx.ticks() + 500u;
-    return 0;
-}
-
 // Shows the finished top-left part of the cloud (or all of it) stretched
 // over the tile, then spreads the tile over the others.
 void showTile(ModuleContext& ctx, PlasmaState& s, int32_t srcW, int32_t srcH) {
@@ -137,42 +90,6 @@ void showTile(ModuleContext& ctx, PlasmaState& s, int32_t srcW, int32_t srcH) {
                           s.bitmapInfo);
     if (s.xTiling + s.yTiling > 2)
         replicateTiles(ctx.dc, s.xTiling, s.yTiling, s.tileWidth, s.tileHeight, s.tileType);
-}
-
-int32_t draw(ModuleContext& ctx) {
-    if (!drawWindowOpen(ctx.control(kDrawStart).value, ctx.control(kDrawStop).value)) return kDrawWindowClosed;
-    PlasmaState* s = stateOf(ctx);
-    if (!s || !s->pixels) return 0;
-    const uint32_t now = ctx.ticks();
-    if (s->holding) {
-        if (tickAfter(now, s->holdUntil)) s->holding = 0;
-        if (s->holding) return 0;
-    }
-    for (int k = 0; k < kPlasmaStepsPerDraw; ++k)
-        if (s->stackTop > 0) subdivide(*s);
-
-    const int32_t filled = CountFilledDiagonal(*s);
-    const bool complete = s->stackTop == 0;
-    if (!complete && filled <= std::min(s->tileWidth, s->tileHeight) / 8 + 2) return 0;
-    if (!tickAfter(now, s->nextUpdate)) return 0;
-
-    if (complete) {
-        ApplyPixelEffect(s->buffer(), s->rowStride, s->lastColumn, s->lastRow, s->effect);
-        showTile(ctx, *s, s->tileWidth, s->tileHeight);
-        freeBuffers(*s);
-        start(ctx);
-        s->holding = 1;
-        s->holdUntil = now + static_cast<uint32_t>(s->durationMs);
-    } else {
-        showTile(ctx, *s, std::min(s->tileWidth, filled), std::min(s->tileHeight, filled));
-        s->nextUpdate = now + static_cast<uint32_t>(s->updateIntervalMs);
-    }
-    return 0;
-}
-
-int32_t freeState(ModuleContext& ctx) {
-    ctx.state.reset();
-    return 0;
 }
 
 // Pixel (i, j) of the filters: buffer row i, column j.
@@ -199,9 +116,9 @@ void checkerSwap(Grid g, int32_t rows, int32_t columns, Partner partner) {
 }
 
 template <typename Partner>
-void brightFrom(Grid g, std::span<const uint8_t> copy, int32_t H, int32_t W, Partner partner) {
-    for (int32_t i = 0; i < H; ++i)
-        for (int32_t j = 0; j < W; ++j) {
+void brightFrom(Grid g, std::span<const uint8_t> copy, int32_t lastRow, int32_t lastColumn, Partner partner) {
+    for (int32_t i = 0; i < lastRow; ++i)
+        for (int32_t j = 0; j < lastColumn; ++j) {
             if (g.at(i, j) < 128) continue;
             const auto [pi, pj] = partner(i, j);
             g.at(i, j) = copy[std::size_t(pi) * std::size_t(g.stride) + std::size_t(pj)];
@@ -232,10 +149,10 @@ int32_t CountFilledDiagonal(const PlasmaState& s) {
     return s.lastRow;
 }
 
-void BlurPixels(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H) {
+void BlurPixels(std::span<uint8_t> buf, int32_t stride, int32_t width, int32_t height) {
     const Grid g{buf, stride};
-    for (int32_t x = 1; x <= W - 3; ++x)
-        for (int32_t y = 1; y <= H - 3; ++y) {
+    for (int32_t x = 1; x <= width - 3; ++x)
+        for (int32_t y = 1; y <= height - 3; ++y) {
             int32_t sum = 0;
             for (int32_t dy = -1; dy <= 1; ++dy)
                 for (int32_t dx = -1; dx <= 1; ++dx) sum += g.at(y + dy, x + dx);
@@ -243,35 +160,44 @@ void BlurPixels(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H) {
         }
 }
 
-void CheckerSwapRotated(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H) {
-    checkerSwap(Grid{buf, stride}, H, W / 2 + 1, [&](int32_t i, int32_t j) { return std::pair{H - i, W - j}; });
+void CheckerSwapRotated(std::span<uint8_t> buf, int32_t stride, int32_t lastColumn, int32_t lastRow) {
+    checkerSwap(Grid{buf, stride}, lastRow, lastColumn / 2 + 1,
+                [&](int32_t i, int32_t j) { return std::pair{lastRow - i, lastColumn - j}; });
 }
 
-void CheckerSwapMirrored(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H) {
-    checkerSwap(Grid{buf, stride}, H, W / 2 + 1, [&](int32_t i, int32_t j) { return std::pair{i, W - j}; });
+void CheckerSwapMirrored(std::span<uint8_t> buf, int32_t stride, int32_t lastColumn, int32_t lastRow) {
+    checkerSwap(Grid{buf, stride}, lastRow, lastColumn / 2 + 1,
+                [&](int32_t i, int32_t j) { return std::pair{i, lastColumn - j}; });
 }
 
-void CheckerSwapFlipped(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H) {
-    if (H / 2 == 0) return;
-    checkerSwap(Grid{buf, stride}, H / 2, W - 1, [&](int32_t i, int32_t j) { return std::pair{H - i, j}; });
+void CheckerSwapFlipped(std::span<uint8_t> buf, int32_t stride, int32_t lastColumn, int32_t lastRow) {
+    if (lastRow / 2 == 0) return;
+    checkerSwap(Grid{buf, stride}, lastRow / 2, lastColumn - 1,
+                [&](int32_t i, int32_t j) { return std::pair{lastRow - i, j}; });
 }
 
-void BrightFromRotated(std::span<uint8_t> buf, std::span<const uint8_t> copy, int32_t stride, int32_t W, int32_t H) {
-    brightFrom(Grid{buf, stride}, copy, H, W, [&](int32_t i, int32_t j) { return std::pair{H - i, W - j}; });
+void BrightFromRotated(std::span<uint8_t> buf, std::span<const uint8_t> copy, int32_t stride, int32_t lastColumn,
+                       int32_t lastRow) {
+    brightFrom(Grid{buf, stride}, copy, lastRow, lastColumn,
+               [&](int32_t i, int32_t j) { return std::pair{lastRow - i, lastColumn - j}; });
 }
 
-void BrightFromMirrored(std::span<uint8_t> buf, std::span<const uint8_t> copy, int32_t stride, int32_t W, int32_t H) {
-    brightFrom(Grid{buf, stride}, copy, H, W, [&](int32_t i, int32_t j) { return std::pair{i, W - j}; });
+void BrightFromMirrored(std::span<uint8_t> buf, std::span<const uint8_t> copy, int32_t stride, int32_t lastColumn,
+                        int32_t lastRow) {
+    brightFrom(Grid{buf, stride}, copy, lastRow, lastColumn,
+               [&](int32_t i, int32_t j) { return std::pair{i, lastColumn - j}; });
 }
 
-void BrightFromFlipped(std::span<uint8_t> buf, std::span<const uint8_t> copy, int32_t stride, int32_t W, int32_t H) {
-    brightFrom(Grid{buf, stride}, copy, H, W, [&](int32_t i, int32_t j) { return std::pair{H - i, j}; });
+void BrightFromFlipped(std::span<uint8_t> buf, std::span<const uint8_t> copy, int32_t stride, int32_t lastColumn,
+                       int32_t lastRow) {
+    brightFrom(Grid{buf, stride}, copy, lastRow, lastColumn,
+               [&](int32_t i, int32_t j) { return std::pair{lastRow - i, j}; });
 }
 
-void ApplyPixelEffect(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H, int32_t e) {
+void ApplyPixelEffect(std::span<uint8_t> buf, int32_t stride, int32_t lastColumn, int32_t lastRow, int32_t e) {
     if (e == 0) e = rand() % 20;
     if (e > 10) {
-        BlurPixels(buf, stride, W, H);
+        BlurPixels(buf, stride, lastColumn, lastRow);
         e -= 10;
     }
     std::unique_ptr<uint8_t[]> copy;
@@ -282,20 +208,106 @@ void ApplyPixelEffect(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t
     }
     const std::span<const uint8_t> from(copy.get(), copy ? buf.size() : 0);
     switch (e) {
-    case 1: CheckerSwapRotated(buf, stride, W, H); break;
-    case 2: CheckerSwapMirrored(buf, stride, W, H); break;
-    case 3: CheckerSwapFlipped(buf, stride, W, H); break;
-    case 4: BrightFromRotated(buf, from, stride, W, H); break;
-    case 5: BrightFromMirrored(buf, from, stride, W, H); break;
-    case 6: BrightFromFlipped(buf, from, stride, W, H); break;
-    case 7: BrightFromRotated(buf, from, stride, W, H); CheckerSwapRotated(buf, stride, W, H); break;
-    case 8: BrightFromMirrored(buf, from, stride, W, H); CheckerSwapRotated(buf, stride, W, H); break;
-    case 9: BrightFromFlipped(buf, from, stride, W, H); CheckerSwapRotated(buf, stride, W, H); break;
-    case 10: BlurPixels(buf, stride, W, H); break;
+    case 1: CheckerSwapRotated(buf, stride, lastColumn, lastRow); break;
+    case 2: CheckerSwapMirrored(buf, stride, lastColumn, lastRow); break;
+    case 3: CheckerSwapFlipped(buf, stride, lastColumn, lastRow); break;
+    case 4: BrightFromRotated(buf, from, stride, lastColumn, lastRow); break;
+    case 5: BrightFromMirrored(buf, from, stride, lastColumn, lastRow); break;
+    case 6: BrightFromFlipped(buf, from, stride, lastColumn, lastRow); break;
+    case 7:
+        BrightFromRotated(buf, from, stride, lastColumn, lastRow);
+        CheckerSwapRotated(buf, stride, lastColumn, lastRow);
+        break;
+    case 8:
+        BrightFromMirrored(buf, from, stride, lastColumn, lastRow);
+        CheckerSwapRotated(buf, stride, lastColumn, lastRow);
+        break;
+    case 9:
+        BrightFromFlipped(buf, from, stride, lastColumn, lastRow);
+        CheckerSwapRotated(buf, stride, lastColumn, lastRow);
+        break;
+    case 10: BlurPixels(buf, stride, lastColumn, lastRow); break;
     default: break;
     }
 }
 
-const ModuleOperations kPlasmaOperations = {defineControls, draw, allocate, start, freeState, nullptr};
+namespace {
+
+// ---------------------------------------------------------------------------
+// Operations
+// ---------------------------------------------------------------------------
+void startCloud(ModuleContext& ctx, PlasmaState& s) {
+    int32_t r = startValue(ctx, kRoughness);
+    if (r == 100) r = 20 + rand() % 60;
+    s.roughness = static_cast<float>(r * 0.05);
+    s.updateIntervalMs = startValue(ctx, kUpdateInterval) * 1000;
+    s.effect = startValue(ctx, kEffect);
+    s.durationMs = static_cast<int32_t>(durationMs(ctx));
+    s.xTiling = startValue(ctx, kXTiling);
+    s.yTiling = startValue(ctx, kYTiling);
+    s.tileType = startValue(ctx, kTileType);
+
+    s.tileWidth = idiv(ctx.width, s.xTiling);
+    s.tileHeight = idiv(ctx.height, s.yTiling);
+    s.lastColumn = s.tileWidth - 1;
+    s.lastRow = s.tileHeight - 1;
+    s.rowStride = gfx::DibInfo::strideFor(s.tileWidth);
+    freeBuffers(s);
+    s.stackTop = 0;
+    s.holding = 0;
+    // A frame smaller than the tile grid has no tile to grow: the module stays idle.
+    if (s.tileWidth < 1 || s.tileHeight < 1) return;
+    s.pixels.reset(new (std::nothrow) uint8_t[std::size_t(s.rowStride) * std::size_t(s.tileHeight)]());
+    if (!s.pixels) return; // "Could not allocate buffers": idle until started again
+    s.bitmapInfo = {s.tileWidth, s.tileHeight, kIdentityIndices};
+
+    if (ctx.dc) ctx.dc->SetStretchBltMode(gfx::StretchMode::ColorOnColor);
+    push(s, {0, 0, s.lastColumn, s.lastRow});
+    // Seeding order: bottom-left, top-left, bottom-right, top-right (buffer rows count from the bottom).
+    s.pixel(0, 0) = static_cast<uint8_t>(rand() % 236);
+    s.pixel(0, s.lastRow) = static_cast<uint8_t>(rand() % 236);
+    s.pixel(s.lastColumn, 0) = static_cast<uint8_t>(rand() % 236);
+    s.pixel(s.lastColumn, s.lastRow) = static_cast<uint8_t>(rand() % 236);
+    s.nextUpdate = ctx.ticks() + 500u;
+}
+
+int32_t drawStep(ModuleContext& ctx, PlasmaState& s) {
+    if (!s.pixels) return 0;
+    const uint32_t now = ctx.ticks();
+    if (s.holding) {
+        if (tickAfter(now, s.holdUntil)) s.holding = 0;
+        if (s.holding) return 0;
+    }
+    for (int k = 0; k < kPlasmaStepsPerDraw; ++k)
+        if (s.stackTop > 0) subdivide(s);
+
+    const int32_t filled = CountFilledDiagonal(s);
+    const bool complete = s.stackTop == 0;
+    if (!complete && filled <= std::min(s.tileWidth, s.tileHeight) / 8 + 2) return 0;
+    if (!tickAfter(now, s.nextUpdate)) return 0;
+
+    if (complete) {
+        ApplyPixelEffect(s.buffer(), s.rowStride, s.lastColumn, s.lastRow, s.effect);
+        showTile(ctx, s, s.tileWidth, s.tileHeight);
+        freeBuffers(s);
+        restartModule(ctx);
+        s.holding = 1;
+        s.holdUntil = now + static_cast<uint32_t>(s.durationMs);
+    } else {
+        showTile(ctx, s, std::min(s.tileWidth, filled), std::min(s.tileHeight, filled));
+        s.nextUpdate = now + static_cast<uint32_t>(s.updateIntervalMs);
+    }
+    return 0;
+}
+
+} // namespace
+
+const ModuleOperations kPlasmaOperations = {
+    .defineControls = defineControlsFrom<kControls>,
+    .draw = drawWith<PlasmaState, drawStep>,
+    .allocate = allocateWith<PlasmaState>,
+    .start = startWith<PlasmaState, startCloud>,
+    .free = kFreeState,
+};
 
 } // namespace lumio

@@ -1,15 +1,26 @@
 #pragma once
-// The Plasma module's private record (visible to tests) and the pixel effect
-// filters it owns; the Bitmap module smooths its pictures with BlurPixels.
+// The Plasma module's control slots and private record (visible to tests) and
+// the pixel effect filters it owns; the Bitmap module smooths its pictures
+// with BlurPixels.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 
 #include "framework/module.h"
+#include "framework/module_kit.h"
 #include "gfx/painter.h"
 
 namespace lumio {
+
+// The control slots: the control table, the drawing and the tests name them from here.
+namespace plasma_slot {
+enum : int {
+    kRoughness = 0, kUpdateInterval = 1, kEffect = 2, kDuration = kDurationSlot, kStrength = kStrengthSlot,
+    kXTiling = kXTilingSlot, kYTiling = kYTilingSlot, kTileType = kTileTypeSlot,
+    kDrawStart = kDrawStartSlot, kDrawStop = kDrawStopSlot,
+};
+} // namespace plasma_slot
 
 inline constexpr int kPlasmaStackSlots = 49; // slots 1..49; slot 0 unused
 inline constexpr int kPlasmaStepsPerDraw = 512;
@@ -54,23 +65,28 @@ int32_t CountFilledDiagonal(const PlasmaState& s);
 
 // ---------------------------------------------------------------------------
 // Pixel effect filters over an 8-bit buffer whose rows lie `stride` bytes
-// apart. W and H are the filters' width and height parameters: the Plasma
-// passes its last column and row, so column W - j and row H - i mirror
-// column j and row i; the Bitmap passes the true size to BlurPixels.
+// apart. The mirroring filters take the buffer's last column and last row,
+// so that column lastColumn - j and row lastRow - i are the partners of
+// column j and row i.
 // ---------------------------------------------------------------------------
-// 3 x 3 mean over columns 1..W-3 (outer) and rows 1..H-3 (inner), in place.
-void BlurPixels(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H);
-void CheckerSwapRotated(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H);
-void CheckerSwapMirrored(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H);
-void CheckerSwapFlipped(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H);
+// 3 x 3 mean over columns 1..width-3 (outer) and rows 1..height-3 (inner), in
+// place. The Bitmap passes its picture's size; the Plasma's finishing effect
+// passes its last column and row, so its blur stops a pixel earlier.
+void BlurPixels(std::span<uint8_t> buf, int32_t stride, int32_t width, int32_t height);
+void CheckerSwapRotated(std::span<uint8_t> buf, int32_t stride, int32_t lastColumn, int32_t lastRow);
+void CheckerSwapMirrored(std::span<uint8_t> buf, int32_t stride, int32_t lastColumn, int32_t lastRow);
+void CheckerSwapFlipped(std::span<uint8_t> buf, int32_t stride, int32_t lastColumn, int32_t lastRow);
 // Each pixel of 128 or more takes the value of its partner in `copy`.
-void BrightFromRotated(std::span<uint8_t> buf, std::span<const uint8_t> copy, int32_t stride, int32_t W, int32_t H);
-void BrightFromMirrored(std::span<uint8_t> buf, std::span<const uint8_t> copy, int32_t stride, int32_t W, int32_t H);
-void BrightFromFlipped(std::span<uint8_t> buf, std::span<const uint8_t> copy, int32_t stride, int32_t W, int32_t H);
+void BrightFromRotated(std::span<uint8_t> buf, std::span<const uint8_t> copy, int32_t stride, int32_t lastColumn,
+                       int32_t lastRow);
+void BrightFromMirrored(std::span<uint8_t> buf, std::span<const uint8_t> copy, int32_t stride, int32_t lastColumn,
+                        int32_t lastRow);
+void BrightFromFlipped(std::span<uint8_t> buf, std::span<const uint8_t> copy, int32_t stride, int32_t lastColumn,
+                       int32_t lastRow);
 
 // The finishing effect e (0..20; 0 draws one of 0..19, above 10 smooths
 // first, then applies e - 10). Effects 4..9 work from a copy of the buffer
 // and are skipped when it cannot be had.
-void ApplyPixelEffect(std::span<uint8_t> buf, int32_t stride, int32_t W, int32_t H, int32_t e);
+void ApplyPixelEffect(std::span<uint8_t> buf, int32_t stride, int32_t lastColumn, int32_t lastRow, int32_t e);
 
 } // namespace lumio

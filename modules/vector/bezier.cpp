@@ -3,45 +3,40 @@
 // trail, rotated copies and mirrored tiles.
 #include "modules/vector/bezier.h"
 
-#include <new>
+#include <cstdlib>
 
-#include "base/numeric.h"
 #include "base/random.h"
 #include "framework/tiling.h"
 #include "gfx/painter.h"
 #include "modules/kinds.h"
 
 namespace lumio {
+using namespace bezier_slot;
 namespace {
 
-// The controls, in the order the configuration page shows them (columns: ControlDef).
+// ---------------------------------------------------------------------------
+// Controls
+// ---------------------------------------------------------------------------
+// In the order the configuration page shows them (columns: ControlDef).
 constexpr ControlDef kControls[] = {
-  // slot  reg  name            min   max   lo    hi  value  source      sense  mod
-    {   0,   0, "Beziers",        1,   20,   1,   20,     1, kSourceSet,    10,   0},
-    {   2,   2, "Trail Length",   1,  100,   1,  100,   100, kSourceSet,    10,   0},
-    {   3,   3, "Width",          1,  200,   1,  200,    12, kSourceSet,    10,   1},
-    {   4,   4, "Speed",          1,  320,   1,  320,     4, kSourceSet,    10,   1},
-    {   5,  -1, "X Center",       0,  100,   0,  100,    50, kSourceSet,    10,   1},
-    {   6,  -1, "Y Center",       0,  100,   0,  100,    50, kSourceSet,    10,   1},
-    {   8,   5, "Duration",       1, 1000,   1, 1000,    30, kSourceSet,    10,   0},
-    {   9,   9, "Strength",     -10,   10, -10,   10,     1, kSourceSet,    10,   0},
-    {  10,   6, "X Tiling",       1,   20,   1,   20,     1, kSourceSet,    10,   1},
-    {  11,   7, "Y Tiling",       1,   20,   1,   20,     1, kSourceSet,    10,   1},
-    {  12,   8, "Tile Type",      0,    5,   0,    5,     0, kSourceSet,    10,   0},
-    {  13,  -1, "Clip Tiles",     0,    1,   0,    1,     0, kSourceSet,    10,   0},
-    {  14,   1, "Symmetry",       1,   32,   1,   32,    10, kSourceSet,    10,   1},
-    {  15,  -1, "Sweep",          1,  360,   1,  360,   360, kSourceSet,    10,   1},
-    {  30,  -1, "Draw Start",     0,  100,   0,  100,     0, kSourceSet,    10,   0},
-    {  31,  -1, "Draw Stop",      0,  100,   0,  100,   100, kSourceSet,    10,   0},
+  // slot           reg  name            min   max   lo    hi  value  source      sense  mod
+    {kBeziers,        0, "Beziers",        1,   20,   1,   20,     1, kSourceSet,    10,   0},
+    {kTrailLength,    2, "Trail Length",   1,  100,   1,  100,   100, kSourceSet,    10,   0},
+    {kWidth,          3, "Width",          1,  200,   1,  200,    12, kSourceSet,    10,   1},
+    {kSpeed,          4, "Speed",          1,  320,   1,  320,     4, kSourceSet,    10,   1},
+    xCenterRow().withSlot(kXCenter),
+    yCenterRow().withSlot(kYCenter),
+    durationRow().withRegistrySlot(5),
+    strengthRow(),
+    xTilingRow().withRegistrySlot(6),
+    yTilingRow().withRegistrySlot(7),
+    tileTypeRow().withRegistrySlot(8),
+    clipTilesRow(),
+    symmetryRow().withRegistrySlot(1).withLimits(1, 32).withValue(10),
+    sweepRow(),
+    drawStartRow(),
+    drawStopRow(),
 };
-
-enum Slot : int {
-    kBeziers = 0, kTrailLength = 2, kWidth = 3, kSpeed = 4, kXCenter = 5, kYCenter = 6, kDuration = 8,
-    kXTiling = 10, kYTiling = 11, kTileType = 12, kClipTiles = 13, kSymmetry = 14, kSweep = 15,
-    kDrawStart = 30, kDrawStop = 31,
-};
-
-int32_t defineControls(ModuleContext& ctx) { return defineControlTable(ctx, kControls); }
 
 // The controls re-read every draw call while their source moves, in the
 // order they are evaluated, and where each lands.
@@ -56,10 +51,27 @@ constexpr LiveControl kLiveControls[] = {
     {kSymmetry, &BezierFrameParams::symmetry}, {kSweep, &BezierFrameParams::sweep},
 };
 
-BezierState* stateOf(ModuleContext& ctx) {
-    auto* s = static_cast<BezierState*>(ctx.state.get());
-    return s && s->history ? s : nullptr;
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Algorithms (the state, BezierState, is in the header)
+// ---------------------------------------------------------------------------
+void moveBezierPoints(std::span<gfx::Point> points, std::span<gfx::Point> velocities, int32_t speed, int32_t xMin,
+                      int32_t xMax, int32_t yMin, int32_t yMax) {
+    auto step = [speed](int& v, int& d, int32_t lo, int32_t hi) {
+        const int64_t next = int64_t{v} + int64_t{d} * speed;
+        if (next >= hi || next < lo)
+            d = -d;
+        else
+            v = static_cast<int>(next);
+    };
+    for (std::size_t k = 0; k < points.size() && k < velocities.size(); ++k) {
+        step(points[k].x, velocities[k].x, xMin, xMax);
+        step(points[k].y, velocities[k].y, yMin, yMax);
+    }
 }
+
+namespace {
 
 // One curve, tiled: columns outside, rows inside, each admitted tile placed
 // (and mirrored) by the common rule, clipped to its tile when asked.
@@ -136,120 +148,83 @@ void flushTrail(ModuleContext& ctx, BezierState& s) {
     while (s.historyErase != s.historyWrite && ctx.running()) eraseStep(ctx, s);
 }
 
-int32_t allocate(ModuleContext& ctx) {
-    std::unique_ptr<BezierState> s(new (std::nothrow) BezierState{});
-    if (s) s->history.reset(new (std::nothrow) BezierHistory{});
-    // Without both blocks the module stays without a state: start, draw and
-    // free then do nothing.
-    if (!s || !s->history) {
-        ctx.state.reset();
-        return 0;
-    }
-    ctx.state = std::move(s);
-    return 0;
-}
+// ---------------------------------------------------------------------------
+// Operations
+// ---------------------------------------------------------------------------
+bool allocateHistory(BezierState& s) { return allocateBlock(s.history); }
 
-int32_t start(ModuleContext& ctx) {
-    BezierState* s = stateOf(ctx);
-    if (!s) return 0;
-    randomizeControls(ctx);
-    modulateControls(ctx);
-    BezierFrameParams& p = s->params;
-    s->curveControl = startValue(ctx, kBeziers);
-    s->trailFrames = 3 * startValue(ctx, kTrailLength);
+void startFigure(ModuleContext& ctx, BezierState& s) {
+    BezierFrameParams& p = s.params;
+    s.curveControl = startValue(ctx, kBeziers);
+    s.trailFrames = 3 * startValue(ctx, kTrailLength);
     p.width = startValue(ctx, kWidth);
     p.speed = startValue(ctx, kSpeed);
     p.xCenter = startValue(ctx, kXCenter);
     p.yCenter = startValue(ctx, kYCenter);
-    s->restartTime = ctx.ticks() + durationMs(ctx.control(kDuration).value);
+    s.restartTime = durationDeadline(ctx);
     p.xTiling = startValue(ctx, kXTiling);
     p.yTiling = startValue(ctx, kYTiling);
     p.tileType = startValue(ctx, kTileType);
-    s->clipTiles = startValue(ctx, kClipTiles);
+    s.clipTiles = startValue(ctx, kClipTiles);
     p.symmetry = startValue(ctx, kSymmetry);
     p.sweep = startValue(ctx, kSweep);
-    s->trailFill = 0;
-    s->pointCount = 2 * s->curveControl + 4;
+    s.trailFill = 0;
+    s.pointCount = 2 * s.curveControl + 4;
 
     // The limits stay where the starting width put them.
-    s->xMax = ctx.width + p.width + 40;
-    s->xMin = -p.width - 40;
-    s->yMax = ctx.height + p.width + 40;
-    s->yMin = -p.width - 40;
+    s.xMax = ctx.width + p.width + 40;
+    s.xMin = -p.width - 40;
+    s.yMax = ctx.height + p.width + 40;
+    s.yMin = -p.width - 40;
 
     const int32_t xSpan = std::abs(ctx.width - 10) + 1, ySpan = std::abs(ctx.height - 10) + 1;
-    for (int32_t k = 0; k < s->pointCount; ++k) {
-        s->points[k].x = rand() % xSpan + 5;
-        s->points[k].y = rand() % ySpan + 5;
-        s->velocities[k].x = (rand() & 1) ? -1 : 1;
-        s->velocities[k].y = (rand() & 1) ? -1 : 1;
+    for (int32_t k = 0; k < s.pointCount; ++k) {
+        s.points[k].x = rand() % xSpan + 5;
+        s.points[k].y = rand() % ySpan + 5;
+        s.velocities[k].x = (rand() & 1) ? -1 : 1;
+        s.velocities[k].y = (rand() & 1) ? -1 : 1;
     }
-    s->erasePoints = s->points;
-    s->eraseVelocities = s->velocities;
+    s.erasePoints = s.points;
+    s.eraseVelocities = s.velocities;
 
-    const int32_t slot = s->trailFrames < kBezierEndlessTrail ? s->trailFrames : 0;
-    s->historyWrite = s->historyErase = slot;
-    s->colour = 0;
-    s->colourStep = 1;
-    return 0;
+    const int32_t slot = s.trailFrames < kBezierEndlessTrail ? s.trailFrames : 0;
+    s.historyWrite = s.historyErase = slot;
+    s.colour = 0;
+    s.colourStep = 1;
 }
 
-int32_t draw(ModuleContext& ctx) {
-    BezierState* s = stateOf(ctx);
-    if (!drawWindowOpen(ctx.control(kDrawStart).value, ctx.control(kDrawStop).value)) return kDrawWindowClosed;
-    if (!s) return 0;
+int32_t drawStep(ModuleContext& ctx, BezierState& s) {
+    s.colour += s.colourStep;
+    if (s.colour == gfx::kLogicalEntries - 1 || s.colour == 0) s.colourStep = -s.colourStep;
 
-    s->colour += s->colourStep;
-    if (s->colour == gfx::kLogicalEntries - 1 || s->colour == 0) s->colourStep = -s->colourStep;
+    for (const LiveControl& live : kLiveControls) readLiveControl(ctx, live.slot, s.params.*live.field);
 
-    for (const LiveControl& live : kLiveControls) {
-        ControlSlot& c = ctx.control(live.slot);
-        if (!isLiveSource(c.source)) continue;
-        const float v = evaluateSource(c.source, c.oscPhase, c.sense, c.rangeLo, c.rangeHi);
-        s->params.*live.field = withinLimits(c, ftol(v));
-    }
+    (*s.history)[static_cast<std::size_t>(s.historyWrite)] = s.params;
+    moveBezierPoints(std::span(s.points).first(s.pointCount), std::span(s.velocities).first(s.pointCount),
+                     s.params.speed, s.xMin, s.xMax, s.yMin, s.yMax);
+    strokeFigure(ctx, s, s.params, s.points, gfx::paletteIndex(s.colour));
 
-    (*s->history)[static_cast<std::size_t>(s->historyWrite)] = s->params;
-    moveBezierPoints(std::span(s->points).first(s->pointCount), std::span(s->velocities).first(s->pointCount),
-                     s->params.speed, s->xMin, s->xMax, s->yMin, s->yMax);
-    strokeFigure(ctx, *s, s->params, s->points, gfx::paletteIndex(s->colour));
-
-    if (s->trailFrames >= kBezierEndlessTrail || s->trailFill < s->trailFrames)
-        ++s->trailFill;
+    if (s.trailFrames >= kBezierEndlessTrail || s.trailFill < s.trailFrames)
+        ++s.trailFill;
     else
-        eraseStep(ctx, *s);
-    s->historyWrite = (s->historyWrite + 1) % kBezierHistorySlots;
+        eraseStep(ctx, s);
+    s.historyWrite = (s.historyWrite + 1) % kBezierHistorySlots;
 
-    if (tickAfter(ctx.ticks(), s->restartTime)) {
-        flushTrail(ctx, *s);
-        start(ctx);
+    if (durationOver(ctx, s.restartTime)) {
+        flushTrail(ctx, s);
+        restartModule(ctx);
     }
-    return 0;
-}
-
-int32_t freeState(ModuleContext& ctx) {
-    if (BezierState* s = stateOf(ctx)) flushTrail(ctx, *s);
-    ctx.state.reset();
     return 0;
 }
 
 } // namespace
 
-void moveBezierPoints(std::span<gfx::Point> points, std::span<gfx::Point> velocities, int32_t speed, int32_t xMin,
-                      int32_t xMax, int32_t yMin, int32_t yMax) {
-    auto step = [speed](int& v, int& d, int32_t lo, int32_t hi) {
-        const int64_t next = int64_t{v} + int64_t{d} * speed;
-        if (next >= hi || next < lo)
-            d = -d;
-        else
-            v = static_cast<int>(next);
-    };
-    for (std::size_t k = 0; k < points.size() && k < velocities.size(); ++k) {
-        step(points[k].x, velocities[k].x, xMin, xMax);
-        step(points[k].y, velocities[k].y, yMin, yMax);
-    }
-}
-
-const ModuleOperations kBezierOperations = {defineControls, draw, allocate, start, freeState, nullptr};
+const ModuleOperations kBezierOperations = {
+    .defineControls = defineControlsFrom<kControls>,
+    .draw = drawWith<BezierState, drawStep>,
+    .allocate = allocateWith<BezierState, allocateHistory>,
+    .start = startWith<BezierState, startFigure>,
+    .free = freeWith<BezierState, flushTrail>,
+};
 
 } // namespace lumio

@@ -1,15 +1,27 @@
 #pragma once
-// The private record of the Bezier module, visible so that tests can watch the
-// trail bookkeeping; the module itself is reached through kBezierOperations.
+// The Bezier module's control slots and private record, visible so that tests
+// name the same slots and can watch the trail bookkeeping; the module itself
+// is reached through kBezierOperations.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 
 #include "framework/module.h"
+#include "framework/module_kit.h"
 #include "gfx/geometry.h"
 
 namespace lumio {
+
+// The control slots: the control table, the drawing and the tests name them from here.
+namespace bezier_slot {
+enum : int {
+    kBeziers = 0, kTrailLength = 2, kWidth = 3, kSpeed = 4, kXCenter = 5, kYCenter = 6,
+    kDuration = kDurationSlot, kStrength = kStrengthSlot, kXTiling = kXTilingSlot, kYTiling = kYTilingSlot,
+    kTileType = kTileTypeSlot, kClipTiles = kClipTilesSlot, kSymmetry = kSymmetrySlot, kSweep = kSweepSlot,
+    kDrawStart = kDrawStartSlot, kDrawStop = kDrawStopSlot,
+};
+} // namespace bezier_slot
 
 // What shapes one draw call's drawing. The history ring keeps one per call so
 // the eraser can replay the same motion and strokes later.

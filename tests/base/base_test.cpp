@@ -7,6 +7,7 @@
 #include "base/random.h"
 #include "base/sine_table.h"
 #include "base/strings.h"
+#include "base/ticks.h"
 #include "base/version.h"
 
 namespace lumio {
@@ -60,6 +61,27 @@ TEST(Numeric, TruncationAndDivisionConventions) {
     EXPECT_EQ(MulDiv(10, 96, 72), 13);   // 13.33
     EXPECT_EQ(MulDiv(-3, 1, 2), -2);     // half away from zero
     EXPECT_EQ(MulDiv(1, 1, 0), -1);
+}
+
+// The two due-time tests differ only at the due tick itself, and both hold
+// across the wrap of the counter.
+TEST(Ticks, AfterAndAtOrAfterAcrossTheWrap) {
+    struct Case {
+        uint32_t now, when;
+        bool after, atOrAfter;
+    };
+    const Case cases[] = {
+        {1000, 999, true, true},
+        {1000, 1000, false, true},
+        {999, 1000, false, false},
+        {0x00000010u, 0xFFFFFFF0u, true, true},   // due just before the wrap, now just after it
+        {0xFFFFFFF0u, 0x00000010u, false, false}, // due just after the wrap: still ahead
+        {0x80000000u, 0u, false, false},          // half the counter away reads as ahead
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tickAfter(c.now, c.when), c.after) << c.now << " vs " << c.when;
+        EXPECT_EQ(tickAtOrAfter(c.now, c.when), c.atOrAfter) << c.now << " vs " << c.when;
+    }
 }
 
 TEST(Strings, BoundedCopyTruncatesAndTerminates) {

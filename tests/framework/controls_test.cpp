@@ -44,6 +44,19 @@ TEST_F(Controls, DefineControlFillsSlotAndDefaultsAndForgetsTheImage) {
     EXPECT_EQ(defineControl(ctx, 32, 0, "x", 0, 1, 0, 1, 0, 0, 1, 0), 0);
 }
 
+// A slot number outside the table in the code stops the program at once (the
+// tests are built with the checks on); the definer, which takes numbers from
+// plug-ins, refuses them instead.
+TEST(ControlsDeathTest, AWrongSlotInTheCodeStopsTheProgram) {
+    ModuleContext ctx;
+    EXPECT_EQ(defineControl(ctx, -1, 0, "x", 0, 1, 0, 1, 0, 0, 1, 0), 0);
+    const char* failed = "check failed: slot >= 0 && slot < kControlSlots";
+    EXPECT_DEATH(ctx.control(32), failed);
+    EXPECT_DEATH(ctx.control(-1), failed);
+    const ModuleContext& constant = ctx;
+    EXPECT_DEATH(constant.control(40), failed);
+}
+
 TEST_F(Controls, RandomDrawsStayInsideTheRangeEitherWayRound) {
     struct Case { int32_t lo, hi, min, max; };
     for (const Case& k : {Case{5, 5, 5, 5}, Case{8, 3, 3, 8}, Case{-2, 2, -2, 2}}) {

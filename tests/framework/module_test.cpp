@@ -85,6 +85,32 @@ TEST(ModuleFactory, CreatesContextsFromTheEnvironment) {
     EXPECT_EQ(addModule(lists, 23), nullptr);
 }
 
+// An operations table takes each operation only in its own place: typed
+// operations in the wrong places, bare functions in a positional list, or a
+// table that leaves out one of the five do not compile.
+template <typename... Ops>
+concept buildsTable = requires(Ops... ops) { ModuleOperations{ops...}; };
+static_assert(buildsTable<DefineControlsOperation, DrawOperation, AllocateOperation, StartOperation, FreeOperation>);
+static_assert(!buildsTable<DefineControlsOperation, StartOperation, AllocateOperation, DrawOperation, FreeOperation>);
+static_assert(!buildsTable<ModuleOperation, ModuleOperation, ModuleOperation, ModuleOperation, ModuleOperation>);
+template <typename Define>
+concept buildsTableWithoutStart = requires(Define d, DrawOperation draw, AllocateOperation a, FreeOperation f) {
+    ModuleOperations{.defineControls = d, .draw = draw, .allocate = a, .free = f};
+};
+static_assert(!buildsTableWithoutStart<DefineControlsOperation>);
+
+int32_t answersSeven(ModuleContext&) { return 7; }
+
+TEST(ModuleOperations, AnAbsentOperationDoesNothingAndAnswersZero) {
+    ModuleContext m;
+    EXPECT_FALSE(m.ops.draw);
+    EXPECT_EQ(m.ops.draw(m), 0);
+    m.ops.draw = answersSeven;
+    EXPECT_TRUE(m.ops.draw);
+    EXPECT_EQ(m.ops.draw(m), 7);
+    EXPECT_EQ(m.ops.start(m), 0);
+}
+
 TEST(ModuleFactory, ResetForgetsTheBitmapFile) {
     ModuleLists lists;
     ModuleContext* m = addModule(lists, kKindBitmap);
@@ -125,8 +151,8 @@ TEST(ModuleKinds, NamesAndLookup) {
     EXPECT_EQ(kKindNames[0], "Bezier");
     EXPECT_EQ(kKindNames[9], "Ray");
     EXPECT_EQ(kKindNames[22], "Random");
-    EXPECT_EQ(kKindNames[kPathNameIndex], "Path");
-    EXPECT_EQ(kKindNames[kPluginPathNameIndex], "PluginPath");
+    EXPECT_EQ(kImagePathValueName, "Path");
+    EXPECT_EQ(kPluginPathValueName, "PluginPath");
     EXPECT_EQ(kindFromName("squiggle"), kKindSquiggle);
     EXPECT_EQ(kindFromName("Path"), -1);
 }

@@ -12,11 +12,7 @@
 namespace lumio {
 namespace {
 
-enum Slot : int {
-    kBeziers = 0, kTrailLength = 2, kWidth = 3, kSpeed = 4, kXCenter = 5, kYCenter = 6, kDuration = 8,
-    kXTiling = 10, kYTiling = 11, kTileType = 12, kClipTiles = 13, kSymmetry = 14, kSweep = 15,
-    kDrawStart = 30, kDrawStop = 31,
-};
+using namespace bezier_slot;
 
 struct Bezier : ModuleRig {
     explicit Bezier(int w = 96, int h = 72) : ModuleRig(kKindBezier, w, h) {}

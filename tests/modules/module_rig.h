@@ -11,6 +11,7 @@
 #include "base/random.h"
 #include "framework/controls.h"
 #include "framework/module.h"
+#include "framework/module_kit.h"
 #include "framework/shared_block.h"
 #include "gfx/painter.h"
 #include "gfx/surface.h"
@@ -58,7 +59,7 @@ struct ModuleRig {
     }
     template <typename State>
     State& state() {
-        return *static_cast<State*>(module->state.get());
+        return *stateOf<State>(*module);
     }
     static std::vector<uint8_t> pixelsOf(const gfx::Surface& s) {
         std::vector<uint8_t> out;

@@ -11,10 +11,7 @@
 namespace lumio {
 namespace {
 
-enum Slot : int {
-    kRoughness = 0, kUpdateInterval = 1, kEffect = 2, kDuration = 8, kXTiling = 10, kYTiling = 11, kTileType = 12,
-    kDrawStart = 30, kDrawStop = 31,
-};
+using namespace plasma_slot;
 
 struct Plasma : ModuleRig {
     explicit Plasma(int w = 64, int h = 48) : ModuleRig(kKindPlasma, w, h) {}

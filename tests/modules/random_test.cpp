@@ -64,7 +64,7 @@ protected:
     }
     ModuleContext& addRandom(int32_t mode) {
         ModuleContext* r = addModule(display.modules, kKindRandom);
-        r->control(kRandomModeSlot).value = mode;
+        r->control(random_slot::kMode).value = mode;
         return *r;
     }
     ModuleContext* random() { return display.modules.first(kKindRandom); }
@@ -111,8 +111,8 @@ TEST_F(RandomModule, ActiveModeShowsCopiesOfTheDisplaysOwnModules) {
         bezier.control(2).source = kSourceOscillate;
         const ControlTable original = bezier.controls;
         ModuleContext& r = addRandom(kRandomActive);
-        r.control(kRandomMaximumSlot).value = 3;
-        r.control(kRandomControlsSlot).value = randomControls ? 1 : 0;
+        r.control(random_slot::kMaximum).value = 3;
+        r.control(random_slot::kRandomControls).value = randomControls ? 1 : 0;
         begin();
 
         ASSERT_EQ(display.modules.count(kKindBezier), 3);
@@ -150,7 +150,7 @@ TEST_F(RandomModule, ActiveModeShowsCopiesOfTheDisplaysOwnModules) {
 
 TEST_F(RandomModule, ActiveModeWithNothingElseShowsOneDefaultCyclic) {
     ModuleContext& r = addRandom(kRandomActive);
-    r.control(kRandomMaximumSlot).value = 5;
+    r.control(random_slot::kMaximum).value = 5;
     begin();
     EXPECT_EQ(kindsOf(display.modules), (std::vector<int>{kKindCyclic, kKindRandom}));
     for (const ControlSlot& c : display.modules.first(kKindCyclic)->controls) {
@@ -233,7 +233,7 @@ TEST_F(RandomModule, OrderedSoundPlayTakesTheNamesMarkedForSound) {
     saveDisplay("b plain", {kKindLine});
     saveDisplay("c [S] two", {kKindCube});
     ModuleContext& r = addRandom(kRandomSound);
-    r.control(kRandomOrderSlot).value = 0;
+    r.control(random_slot::kRandomOrder).value = 0;
     begin();
     std::vector<std::string> shown;
     for (int i = 0; i < 4; ++i) {
@@ -281,8 +281,8 @@ TEST_F(RandomModule, SequencerPlaysItsItemsInOrderForTheirSeconds) {
         HandOverSequencer(display.modules);
         ASSERT_EQ(display.modules.first(kKindSequencer), nullptr);
         ASSERT_NE(random(), nullptr);
-        EXPECT_EQ(random()->control(kRandomModeSlot).value, kRandomSequencer);
-        EXPECT_EQ(random()->control(kRandomModeSlot).absMax, kRandomSequencer);
+        EXPECT_EQ(random()->control(random_slot::kMode).value, kRandomSequencer);
+        EXPECT_EQ(random()->control(random_slot::kMode).absMax, kRandomSequencer);
         EXPECT_EQ(display.sequence.items.size(), 4u); // the list stays with the display
         begin();
 

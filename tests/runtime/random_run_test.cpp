@@ -78,8 +78,8 @@ TEST_F(RandomRun, DurationModOfMinusHundredSwitchesEverySecond) {
     }
     Display chooser;
     ModuleContext* r = addModule(chooser.modules, kKindRandom);
-    r->control(kRandomModeSlot).value = kRandomSaved;
-    r->control(kRandomOrderSlot).value = 0;
+    r->control(random_slot::kMode).value = kRandomSaved;
+    r->control(random_slot::kRandomOrder).value = 0;
     ASSERT_TRUE(SaveDisplay("Chooser", chooser));
     SetSaverString(kActiveValue, "Chooser");
     SetSaverInt("DurationMod", -100);
@@ -97,7 +97,7 @@ TEST_F(RandomRun, DurationModOfMinusHundredSwitchesEverySecond) {
     DisplayRun run(host, host, link, frame, clock, block, config);
     ASSERT_TRUE(run.begin());
     ASSERT_NE(display.modules.first(kKindRandom), nullptr);
-    EXPECT_EQ(display.modules.first(kKindRandom)->control(kRandomDurationSlot).value, 1);
+    EXPECT_EQ(display.modules.first(kKindRandom)->control(random_slot::kDuration).value, 1);
 
     std::vector<uint32_t> switchTicks;
     std::string shown(fieldText(display.currentDisplayName));

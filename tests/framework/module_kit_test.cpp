@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/random.h"
+#include "evaluator_fixture.h"
+#include "framework/module.h"
+#include "framework/module_kit.h"
+#include "platform/clock.h"
+
+namespace lumio {
+namespace {
+
+// A small kind built the way every kind is: a table, a state, and the kit's
+// operations around its own start and draw step. It records what the kit let
+// through so the tests can see the order.
+namespace toy_slot {
+enum : int { kSpeed = 0, kDuration = kDurationSlot, kDrawStart = kDrawStartSlot, kDrawStop = kDrawStopSlot };
+}
+
+constexpr ControlDef kToyControls[] = {
+    {toy_slot::kSpeed, 0, "Speed", 1, 9, 1, 9, 4, kSourceRandom, 10, 1},
+    durationRow().withValue(2),
+    drawStartRow(),
+    drawStopRow(),
+};
+
+struct ToyState final : ModuleState {
+    int32_t speedAtStart = 0;
+    uint32_t restartTime = 0;
+    int32_t steps = 0;
+    std::vector<int>* log = nullptr;
+};
+
+struct OtherState final : ModuleState {};
+
+bool g_blocksAvailable = true;
+std::vector<int> g_log;
+
+bool allocateToyBlocks(ToyState&) { return g_blocksAvailable; }
+
+void startToy(ModuleContext& ctx, ToyState& s) {
+    s.speedAtStart = ctx.control(toy_slot::kSpeed).value;
+    s.restartTime = durationDeadline(ctx);
+    g_log.push_back(1);
+}
+
+int32_t drawToy(ModuleContext& ctx, ToyState& s) {
+    ++s.steps;
+    g_log.push_back(2);
+    if (durationOver(ctx, s.restartTime)) restartModule(ctx);
+    return 7;
+}
+
+void cleanUpToy(ModuleContext&, ToyState&) { g_log.push_back(3); }
+
+const ModuleOperations kToyOperations = {
+    .defineControls = defineControlsFrom<kToyControls>,
+    .draw = drawWith<ToyState, drawToy>,
+    .allocate = allocateWith<ToyState, allocateToyBlocks>,
+    .start = startWith<ToyState, startToy>,
+    .free = freeWith<ToyState, cleanUpToy>,
+};
+
+class ModuleKit : public EvaluatorTest {
+protected:
+    void SetUp() override {
+        EvaluatorTest::SetUp();
+        g_log.clear();
+        g_blocksAvailable = true;
+        toy.ops = kToyOperations;
+        toy.clock = &clock;
+        toy.ops.defineControls(toy);
+    }
+    VirtualClock clock{5000};
+    ModuleContext toy;
+};
+
+TEST(ModuleKitRows, TheCommonRowsAndTheirVariations) {
+    struct Case {
+        ControlDef row, expected;
+    };
+    const Case cases[] = {
+        {strengthRow(), {kStrengthSlot, 9, "Strength", -10, 10, -10, 10, 1, kSourceSet, 10, 0}},
+        {drawStopRow(), {kDrawStopSlot, -1, "Draw Stop", 0, 100, 0, 100, 100, kSourceSet, 10, 0}},
+        // withLimits moves the default range along ...
+        {xTilingRow().withRegistrySlot(6).withLimits(1, 16),
+         {kXTilingSlot, 6, "X Tiling", 1, 16, 1, 16, 1, kSourceSet, 10, 1}},
+        // ... withRange alone leaves the limits.
+        {yTilingRow().withRange(3, 8).withValue(4).withSource(kSourceRandom).withModulatable(0),
+         {kYTilingSlot, kYTilingSlot, "Y Tiling", 1, 20, 3, 8, 4, kSourceRandom, 10, 0}},
+        {durationRow().withRegistrySlot(3).withLimits(0, 1000).withValue(20),
+         {kDurationSlot, 3, kDurationName, 0, 1000, 0, 1000, 20, kSourceSet, 10, 0}},
+        {xCenterRow().withSlot(17), {17, -1, "X Center", 0, 100, 0, 100, 50, kSourceSet, 10, 1}},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(c.row == c.expected) << c.expected.name;
+}
+
+TEST_F(ModuleKit, StartDrawsTheRandomControlsBeforeTheKindsOwnStart) {
+    toy.ops.allocate(toy);
+    ToyState* s = stateOf<ToyState>(toy);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->steps, 0); // zero-filled
+    seedRandom(3);
+    toy.ops.start(toy);
+    seedRandom(3);
+    const int32_t expected = randomInRange(1, 9);
+    EXPECT_EQ(toy.control(toy_slot::kSpeed).value, expected);
+    EXPECT_EQ(s->speedAtStart, expected);
+    EXPECT_EQ(s->restartTime, 5000u + 2000u);
+}
+
+TEST_F(ModuleKit, DrawAsksTheWindowFirstAndTheStepAnswers) {
+    toy.ops.allocate(toy);
+    toy.ops.start(toy);
+    g_log.clear();
+    EXPECT_EQ(toy.ops.draw(toy), 7);
+    // A window no gate level reaches: 42, and the step is not called, yet
+    // the shared gate phase still moved, once per call.
+    toy.control(toy_slot::kDrawStart).value = 101;
+    toy.control(toy_slot::kDrawStop).value = 101;
+    const float before = evaluatorState().gatePhase;
+    EXPECT_EQ(toy.ops.draw(toy), kDrawWindowClosed);
+    EXPECT_NE(evaluatorState().gatePhase, before);
+    EXPECT_EQ(g_log, std::vector<int>{2});
+    EXPECT_EQ(stateOf<ToyState>(toy)->steps, 1);
+}
+
+TEST_F(ModuleKit, DurationRestartsThroughTheModulesOwnStart) {
+    toy.ops.allocate(toy);
+    toy.ops.start(toy);
+    g_log.clear();
+    clock.advance(2000);
+    toy.ops.draw(toy); // at the deadline: not yet over
+    clock.advance(1);
+    toy.ops.draw(toy);
+    EXPECT_EQ(g_log, (std::vector<int>{2, 2, 1}));
+    EXPECT_EQ(stateOf<ToyState>(toy)->restartTime, 5000u + 2001u + 2000u);
+}
+
+TEST_F(ModuleKit, WithoutItsStateNothingRuns) {
+    // A block the state needs cannot be had: no state at all.
+    g_blocksAvailable = false;
+    EXPECT_EQ(toy.ops.allocate(toy), 0);
+    EXPECT_FALSE(toy.state);
+    // A state of another type (a record copied from another kind) reads as none too.
+    toy.state = std::make_unique<OtherState>();
+    EXPECT_EQ(stateOf<ToyState>(toy), nullptr);
+    toy.ops.start(toy);
+    EXPECT_EQ(toy.ops.draw(toy), 0);
+    toy.ops.free(toy);
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_FALSE(toy.state);
+}
+
+TEST_F(ModuleKit, FreeCleansUpWithTheStateThenReleasesIt) {
+    toy.ops.allocate(toy);
+    toy.ops.free(toy);
+    EXPECT_EQ(g_log, std::vector<int>{3});
+    EXPECT_FALSE(toy.state);
+}
+
+TEST_F(ModuleKit, LiveControlsFollowTheirSourceInsideTheLimits) {
+    ControlSlot& speed = toy.control(toy_slot::kSpeed);
+    int32_t value = 5;
+    speed.source = kSourceSet;
+    readLiveControl(toy, toy_slot::kSpeed, value);
+    EXPECT_EQ(value, 5); // not live: what it had
+    speed.source = kSourceToggle;
+    speed.rangeLo = 1;
+    speed.rangeHi = 9;
+    std::vector<int32_t> seen;
+    for (int k = 0; k < 400; ++k) {
+        readLiveControl(toy, toy_slot::kSpeed, value);
+        seen.push_back(value);
+    }
+    for (int32_t v : seen) EXPECT_TRUE(v == 1 || v == 9) << v;
+    EXPECT_NE(std::count(seen.begin(), seen.end(), 1), 0);
+    EXPECT_NE(std::count(seen.begin(), seen.end(), 9), 0);
+    EXPECT_EQ(speed.value, 4); // the control itself keeps its start value
+    // A sound level is not limited by the evaluator; the kit keeps it inside.
+    speed.source = kSourceVolume;
+    companion(true);
+    block.setLevelScale(1.0f);
+    block.setLevelLeft(1e6f);
+    block.setLevelRight(1e6f);
+    readLiveControl(toy, toy_slot::kSpeed, value);
+    EXPECT_EQ(value, 9);
+}
+
+} // namespace
+} // namespace lumio
