@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <string>
 
 #include "base/random.h"
 #include "framework/module.h"
@@ -78,5 +79,27 @@ void BM_PlasmaGrow(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PlasmaGrow)->Unit(benchmark::kMicrosecond);
+
+// Every drawing kind with its default controls, one draw call per 30 ms of
+// virtual time, as the display loop calls it: "Draw/<Kind>". A kind still
+// being written answers at once. Kinds whose draw holds a finished picture
+// for a while (Plasma) are measured over holds and work alike here; their
+// own benchmarks above measure the work alone.
+void BM_KindDraw(benchmark::State& state, int32_t kind) {
+    FullHdModule m(kind);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(m.module->ops.draw(*m.module));
+        m.clock.advance(30);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+const bool kEveryKindRegistered = [] {
+    for (int32_t kind = 0; kind <= kKindBitmap; ++kind)
+        benchmark::RegisterBenchmark(("Draw/" + std::string(kKindNames[static_cast<std::size_t>(kind)])).c_str(),
+                                     BM_KindDraw, kind)
+            ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 } // namespace

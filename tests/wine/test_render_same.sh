@@ -7,7 +7,10 @@ wine_begin render_same 640x480x24
 
 linux_home="$TEST_DIR/linux"
 mkdir -p "$linux_home"
-for display in "[D] Bezier" "[D] Plasma"; do
+# Every factory display: a kind still being written draws black on both.
+kinds=(Bezier Cyclic Pattern Plasma Polygon Sphere Stain Star Vortex Ray Whip Flow Line Squiggle Wave Wander Cube)
+for kind in "${kinds[@]}"; do
+    display="[D] $kind"
     args=("$display" 120 90 600 60 4242)
     want="$(XDG_CONFIG_HOME="$linux_home/config" XDG_DATA_HOME="$linux_home/data" \
         "$LUMIO_LINUX_BIN/render_hash" "${args[@]}")" || fail "$display: the Linux render failed"
