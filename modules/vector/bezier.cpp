@@ -8,6 +8,7 @@
 #include "base/random.h"
 #include "framework/tiling.h"
 #include "gfx/painter.h"
+#include "gfx/selection.h"
 #include "modules/kinds.h"
 
 namespace lumio {
@@ -127,9 +128,8 @@ void drawFigure(ModuleContext& ctx, const BezierState& s, const BezierFrameParam
 void strokeFigure(ModuleContext& ctx, const BezierState& s, const BezierFrameParams& f, const BezierPoints& pts,
                   gfx::Colour colour) {
     if (!ctx.dc) return;
-    ctx.dc->SelectObject(gfx::CreatePen(gfx::PenStyle::Solid, f.width, colour));
+    const gfx::ScopedPen pen(ctx.dc, gfx::CreatePen(gfx::PenStyle::Solid, f.width, colour));
     drawFigure(ctx, s, f, pts);
-    ctx.dc->SelectObject(gfx::kBlackPen);
 }
 
 // The eraser replays the motion and strokes recorded trailFrames calls
