@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/trig.h"
+
 #include "base/numeric.h"
 #include "gfx/painter.h"
 
@@ -184,8 +186,9 @@ void drawSymmetricFigure(gfx::Painter* painter, const std::vector<IntPoint>& fig
 void rotatePointInt(IntPoint& p, float theta) {
     const auto x = static_cast<double>(static_cast<float>(p.x));
     const auto y = static_cast<double>(static_cast<float>(p.y));
-    const auto c = static_cast<double>(static_cast<float>(std::cos(static_cast<double>(theta))));
-    const double s = std::sin(static_cast<double>(theta));
+    double s = 0.0, cosine = 0.0;
+    portableSinCos(static_cast<double>(theta), s, cosine);
+    const auto c = static_cast<double>(static_cast<float>(cosine));
     p.x = ftol(x * c + y * s);
     p.y = ftol(y * c - x * s);
 }

@@ -4,6 +4,8 @@
 #include <numbers>
 #include <utility>
 
+#include "base/trig.h"
+
 namespace lumio::gfx {
 
 void LineDDA(int x0, int y0, int x1, int y1, const std::function<void(int, int)>& f) {
@@ -93,8 +95,9 @@ std::vector<Point> ellipsePoints(int left, int top, int right, int bottom) {
     const int n = int(std::clamp((rx + ry) * 1.5, 8.0, 1024.0));
     std::vector<Point> pts;
     for (int k = 0; k < n; ++k) {
-        const double a = 2 * std::numbers::pi * k / n;
-        const Point q{int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a)))};
+        double sine = 0.0, cosine = 0.0;
+        portableSinCos(2 * std::numbers::pi * k / n, sine, cosine);
+        const Point q{int(std::lround(cx + rx * cosine)), int(std::lround(cy + ry * sine))};
         if (pts.empty() || !(q == pts.back())) pts.push_back(q);
     }
     return pts;
