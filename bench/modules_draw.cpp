@@ -8,6 +8,7 @@
 #include "gfx/painter.h"
 #include "gfx/surface.h"
 #include "modules/raster/plasma.h"
+#include "modules/vector/vortex.h"
 #include "platform/clock.h"
 
 namespace {
@@ -79,6 +80,41 @@ void BM_PlasmaGrow(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PlasmaGrow)->Unit(benchmark::kMicrosecond);
+
+// The collapse alone: a ring of 60 bands filled per call. The generic
+// "Draw/Vortex" spends most calls in the 20 s wait after each collapse,
+// which answer at once; here the wait is skipped outside the timing.
+void BM_VortexDraw(benchmark::State& state) {
+    FullHdModule m(kKindVortex);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(m.module->ops.draw(*m.module));
+        m.clock.advance(30);
+        if (!static_cast<VortexState*>(m.module->state.get())->alive) {
+            state.PauseTiming();
+            m.clock.advance(static_cast<VortexState*>(m.module->state.get())->waitMs + 1);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_VortexDraw)->Unit(benchmark::kMicrosecond);
+
+// The most work the controls allow per call: 500 bands in each of 20 x 20
+// tiles (200,000 polygons), the ring rippled and straightened into 20 sides.
+void BM_VortexDrawAtMost(benchmark::State& state) {
+    FullHdModule m(kKindVortex);
+    using namespace vortex_slot;
+    for (auto [slot, value] : {std::pair{kVertices, 500}, {kXTiling, 20}, {kYTiling, 20}, {kSides, 20},
+                               {kRadiusFlux, 100}, {kFluxAmplitude, 400}, {kCollapseRate, 1}})
+        m.module->control(slot).value = value;
+    m.module->ops.start(*m.module);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(m.module->ops.draw(*m.module));
+        m.clock.advance(30);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_VortexDrawAtMost)->Unit(benchmark::kMillisecond);
 
 // Every drawing kind with its default controls, one draw call per 30 ms of
 // virtual time, as the display loop calls it: "Draw/<Kind>". A kind still
