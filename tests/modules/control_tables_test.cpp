@@ -200,8 +200,10 @@ TEST_F(DrawWindow, EveryKindsDrawMovesTheSharedGatePhaseOncePerCall) {
         ModuleRig rig(kind, 32, 24);
         rig.begin(5);
         resetEvaluatorState();
-        EXPECT_EQ(rig.draw(), 0);
-        EXPECT_EQ(rig.draw(), 0);
+        // Vortex answers 42 after a drawn call too, so the display loop draws it once per frame.
+        const int32_t drawn = kind == kKindVortex ? kDrawWindowClosed : 0;
+        EXPECT_EQ(rig.draw(), drawn);
+        EXPECT_EQ(rig.draw(), drawn);
         EXPECT_EQ(evaluatorState().gatePhase, afterTwoAsks);
         // A window no gate level reaches.
         rig.set(kDrawStartSlot, 101).set(kDrawStopSlot, 101);
