@@ -104,8 +104,12 @@ void straightenVortexSides(std::span<VortexVertex> ring, int32_t sides) {
 
 namespace {
 
-std::span<VortexVertex> ringOf(VortexState& s) { return std::span(*s.ring).first(static_cast<std::size_t>(s.vertexCount)); }
+std::span<VortexVertex> ringOf(VortexState& s) {
+    return std::span(*s.ring).first(static_cast<std::size_t>(s.vertexCount));
+}
 
+// A larger "Spasticity" gives a smaller divisor: the turn swings to and fro
+// faster as the radius shrinks, and so turns the ring less in the end.
 float turnDivisorFor(int32_t spasticity) {
     return (static_cast<float>(rand()) * kRandomFraction + 3.0f) * static_cast<float>(301 - spasticity);
 }
@@ -140,7 +144,8 @@ void advanceRing(VortexState& s) {
         VortexVertex& p = ring[static_cast<std::size_t>(v)];
         p.prevX = p.x;
         p.prevY = p.y;
-        double r = portableSin(static_cast<double>(static_cast<float>(v) * s.fluxFrequency)) * s.fluxAmplitude + s.radius;
+        const float ripplePhase = static_cast<float>(v) * s.fluxFrequency;
+        double r = portableSin(ripplePhase) * s.fluxAmplitude + s.radius;
         if (r >= 0.0)
             s.alive = true;
         else

@@ -24,6 +24,13 @@ struct Vortex : ModuleRig {
         module->control(slot).rangeLo = module->control(slot).rangeHi = value;
         return *this;
     }
+    // `count` calls that draw, the clock moving `stepMs` after each.
+    void calls(int count, uint32_t stepMs = 30) {
+        for (int k = 0; k < count; ++k) {
+            ASSERT_EQ(draw(), 42);
+            clock.advance(stepMs);
+        }
+    }
     // Draws until the ring has collapsed; the number of calls that drew.
     int collapse(uint32_t stepMs = 30) {
         int passes = 0;
@@ -119,7 +126,8 @@ gfx::Surface withBands(const gfx::Surface& before, Vortex& v) {
             if (s.checker && odd != evenPass) continue;
             const VortexVertex& a = v.vertex(k);
             const VortexVertex& b = v.vertex((k + 1) % s.vertexCount);
-            const int index = s.reversed ? (a.colourIndex + pass + 100000) % 236 : (100000 - a.colourIndex - pass) % 236;
+            const int index =
+                s.reversed ? (a.colourIndex + pass + 100000) % 236 : (100000 - a.colourIndex - pass) % 236;
             p.SelectObject(gfx::CreateSolidBrush(gfx::paletteIndex(index)));
             const std::array<gfx::Point, 4> band{place(tile, a.x, a.y), place(tile, b.x, b.y),
                                                  place(tile, b.prevX, b.prevY), place(tile, a.prevX, a.prevY)};
@@ -189,7 +197,7 @@ TEST_F(VortexTest, TheColourDirectionTurnsEveryReversesPasses) {
     // "Reverses" 99 turns at pass 100, once per collapse at most here.
     Vortex v(640, 480);
     v.set(kReverses, 99).set(kCollapseRate, 1).begin(13);
-    for (int k = 0; k < 99; ++k) ASSERT_EQ(v.draw(), 42);
+    v.calls(99);
     EXPECT_FALSE(v.s().reversed);
     ASSERT_EQ(v.draw(), 42);
     EXPECT_TRUE(v.s().reversed);
@@ -200,10 +208,10 @@ TEST_F(VortexTest, AReversalIsNotLostOnPassesThatAdmitNoTile) {
     // turns on time, at passes 4 and 7.
     Vortex v(640, 480);
     v.set(kReverses, 3).set(kTileType, 1).begin(17);
-    for (int k = 0; k < 4; ++k) ASSERT_EQ(v.draw(), 42);
+    v.calls(4);
     EXPECT_TRUE(v.s().reversed);
     EXPECT_EQ(v.lit(), 0);
-    for (int k = 0; k < 3; ++k) ASSERT_EQ(v.draw(), 42);
+    v.calls(3);
     EXPECT_FALSE(v.s().reversed);
 }
 
@@ -263,7 +271,7 @@ TEST_F(VortexTest, StraightSidesPutEachRunOnTheLineBetweenItsEnds) {
 TEST_F(VortexTest, SidesStraightenTheRingTheModuleDraws) {
     Vortex v(640, 480);
     v.set(kSides, 4).begin(19);
-    for (int k = 0; k < 10; ++k) ASSERT_EQ(v.draw(), 42);
+    v.calls(10);
     // Vertices 1..14 on the line from vertex 0 to vertex 15, within a pixel.
     const VortexVertex &a = v.vertex(0), &b = v.vertex(15);
     const double length = distance(a.x, a.y, b.x, b.y);
@@ -458,7 +466,7 @@ TEST_F(VortexTest, DurationModMayCarryTheWaitPastTheControlLimit) {
 TEST_F(VortexTest, ARefusedCallChangesNothing) {
     Vortex v;
     v.set(kDrawStart, 50).set(kDrawStop, 100).begin(47);
-    for (int k = 0; k < 3; ++k) ASSERT_EQ(v.draw(), 42);
+    v.calls(3);
     const std::vector<uint8_t> frame = v.pixels();
     const VortexState& s = v.s();
     const float radius = s.radius;
@@ -555,10 +563,7 @@ TEST_F(VortexTest, GoldenFrames) {
         // Part way through a collapse: the stripes of a turning spiral round a hole.
         Vortex v;
         v.set(kVertices, 40).set(kSpasticity, 292).set(kAmplitude, 60).begin(1234);
-        for (int k = 0; k < 7; ++k) {
-            ASSERT_EQ(v.draw(), 42);
-            v.clock.advance(30);
-        }
+        v.calls(7);
         expectGoldenFrame(v.frame, "vortex_spiral");
     }
     {
