@@ -10,6 +10,7 @@
 #include "base/random.h"
 #include "framework/tiling.h"
 #include "modules/kinds.h"
+#include "modules/raster/raster_kit.h"
 
 namespace lumio {
 using namespace plasma_slot;
@@ -36,13 +37,6 @@ constexpr ControlDef kControls[] = {
 // ---------------------------------------------------------------------------
 // Algorithms (the state, PlasmaState, is in the header)
 // ---------------------------------------------------------------------------
-// DIB_PAL_COLORS table: value v shows logical palette entry v.
-constexpr std::array<uint16_t, gfx::kLogicalEntries> kIdentityIndices = [] {
-    std::array<uint16_t, gfx::kLogicalEntries> t{};
-    for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<uint16_t>(i);
-    return t;
-}();
-
 void freeBuffers(PlasmaState& s) {
     s.pixels.reset();
     s.bitmapInfo = {};
@@ -259,7 +253,7 @@ void startCloud(ModuleContext& ctx, PlasmaState& s) {
     if (s.tileWidth < 1 || s.tileHeight < 1) return;
     s.pixels.reset(new (std::nothrow) uint8_t[std::size_t(s.rowStride) * std::size_t(s.tileHeight)]());
     if (!s.pixels) return; // "Could not allocate buffers": idle until started again
-    s.bitmapInfo = {s.tileWidth, s.tileHeight, kIdentityIndices};
+    s.bitmapInfo = {s.tileWidth, s.tileHeight, kIdentityPaletteIndices};
 
     if (ctx.dc) ctx.dc->SetStretchBltMode(gfx::StretchMode::ColorOnColor);
     push(s, {0, 0, s.lastColumn, s.lastRow});
