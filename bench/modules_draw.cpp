@@ -8,6 +8,7 @@
 #include "gfx/painter.h"
 #include "gfx/surface.h"
 #include "modules/raster/plasma.h"
+#include "modules/raster/wipe.h"
 #include "modules/vector/vortex.h"
 #include "platform/clock.h"
 
@@ -115,6 +116,24 @@ void BM_VortexDrawAtMost(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_VortexDrawAtMost)->Unit(benchmark::kMillisecond);
+
+// One whole wipe per call, of the type given and otherwise the default
+// values (held, not drawn at random): "Draw/Wipe" below meets a wipe only
+// once every 20 s of calls. The pauses between shapes sleep on the virtual
+// clock, so this is the drawing alone.
+void BM_WipeDraw(benchmark::State& state) {
+    FullHdModule m(kKindWipe);
+    for (int slot : {wipe_slot::kType, wipe_slot::kXStep, wipe_slot::kYStep, wipe_slot::kXTiling, wipe_slot::kYTiling})
+        m.module->control(slot).source = kSourceSet;
+    m.module->control(wipe_slot::kType).value = static_cast<int32_t>(state.range(0));
+    m.module->control(wipe_slot::kDuration).value = 0;
+    m.module->ops.start(*m.module);
+    for (auto _ : state) benchmark::DoNotOptimize(m.module->ops.draw(*m.module));
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(std::to_string(static_cast<WipeState*>(m.module->state.get())->paceCount / state.iterations()) +
+                   " shapes x 16 tiles");
+}
+BENCHMARK(BM_WipeDraw)->DenseRange(kWipeLeftToRight, kWipeRandomBlocks)->Unit(benchmark::kMillisecond);
 
 // Every drawing kind with its default controls, one draw call per 30 ms of
 // virtual time, as the display loop calls it: "Draw/<Kind>". A kind still
