@@ -89,7 +89,8 @@ void ParametricWarp(const WarpParams& w, int32_t& x, int32_t& y) {
     const int64_t dx = int64_t{x} - w.centreColumn, dy = int64_t{y} - w.centreRow;
     const float root = std::sqrt(static_cast<float>(dx * dx + dy * dy));
     const float r = std::max(root, kSmallestRadius);
-    const float g = std::fabs(w.angleWeightY * static_cast<float>(dy) / r + w.angleWeightX * static_cast<float>(dx) / r);
+    const float g =
+        std::fabs(w.angleWeightY * static_cast<float>(dy) / r + w.angleWeightX * static_cast<float>(dx) / r);
     x = imod(ftol(g * kOneOverPi * static_cast<float>(w.spanColumns)), w.spanColumns);
     y = imod(ftol(root), w.spanRows);
 }

@@ -243,7 +243,8 @@ TEST(RasterKitTest, NoisyTriangleWaveRepeatsForASeedAndIsSmooth) {
     // Thirty smoothing passes over entries 1..2046 leave steps far below the
     // raw noise's (about 20000 between neighbours).
     int32_t steepest = 0;
-    for (int i = 2; i < kWaveTableSize - 1; ++i) steepest = std::max(steepest, std::abs(a[size_t(i)] - a[size_t(i - 1)]));
+    for (int i = 2; i < kWaveTableSize - 1; ++i)
+        steepest = std::max(steepest, std::abs(a[size_t(i)] - a[size_t(i - 1)]));
     EXPECT_LT(steepest, 5000);
 }
 
@@ -271,7 +272,8 @@ struct RingFrame {
 };
 
 TEST(RasterKitTest, RingEdgesAreShownUpsideDown) {
-    for (const RingRect ring : {RingRect{1, 1, 8, 6}, RingRect{0, 0, 11, 8}, RingRect{3, 2, 3, 5}, RingRect{4, 4, 4, 4}}) {
+    const RingRect rings[] = {{1, 1, 8, 6}, {0, 0, 11, 8}, {3, 2, 3, 5}, {4, 4, 4, 4}};
+    for (const RingRect ring : rings) {
         SCOPED_TRACE(std::to_string(ring.left) + "," + std::to_string(ring.top) + "," + std::to_string(ring.right) +
                      "," + std::to_string(ring.bottom));
         RingFrame f(12, 9);
