@@ -10,10 +10,12 @@
 #include "gfx/painter.h"
 #include "gfx/surface.h"
 #include "modules/raster/pattern.h"
+#include "modules/raster/effect.h"
 #include "modules/raster/plasma.h"
 #include "modules/raster/wipe.h"
 #include "modules/vector/vortex.h"
 #include "platform/clock.h"
+#include "platform/fonts.h"
 
 namespace {
 
@@ -173,6 +175,30 @@ void BM_PatternDraw(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PatternDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Effect changes nothing with its default controls, so "Draw/Effect" says
+// little: here every call is a burst ("Duration" 0) of every operation over a
+// painted frame, with "X Strength" and "Y Strength" as the arguments: the
+// defaults (100, 80), the smallest (10, 10: the most nested shapes) and the
+// largest (500, 500: 500 blobs of 500 pixels, the worst case).
+void BM_EffectBurst(benchmark::State& state) {
+    using namespace effect_slot;
+    registerSystemFonts();
+    FullHdModule m(kKindEffect);
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 1920; ++x) m.frame.pixel(x, y) = uint8_t(10 + (x / 4 + y / 3) % 236);
+    const std::pair<int, int32_t> controls[] = {
+        {kRectangle, 2}, {kEllipse, 2}, {kRedraw, 13}, {kBlocks, 1}, {kTimeOfDay, 1}, {kChecker, 1},
+        {kXStrength, int32_t(state.range(0))}, {kYStrength, int32_t(state.range(1))}, {kDuration, 0}};
+    for (auto [slot, value] : controls) m.module->control(slot).value = value;
+    m.module->ops.start(*m.module);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(m.module->ops.draw(*m.module));
+        m.clock.advance(30);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EffectBurst)->Args({100, 80})->Args({10, 10})->Args({500, 500})->Unit(benchmark::kMillisecond);
 
 // Every drawing kind with its default controls, one draw call per 30 ms of
 // virtual time, as the display loop calls it: "Draw/<Kind>". A kind still

@@ -136,6 +136,8 @@ struct ModuleContext {
 
     std::string_view nameText() const { return fieldText(name); }
     uint32_t ticks() const { return clock ? clock->ticks() : systemClock().ticks(); }
+    // The time of day by the same clock (a replayed run keeps its own).
+    TimeOfDay timeOfDay() const { return clock ? clock->timeOfDay() : systemClock().timeOfDay(); }
     bool running() const { return displayRunning && displayRunning->load(std::memory_order_relaxed) != 0; }
     // The control in `slot` (checkedSlot: a wrong number is a programming error).
     ControlSlot& control(int slot) { return controls[checkedSlot(slot)]; }

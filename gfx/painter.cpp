@@ -237,7 +237,8 @@ bool Painter::Rectangle(int left, int top, int right, int bottom) {
     if (brush_.style != BrushStyle::Null) {
         const Rect fill = outline ? Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}
                                   : Rect{r.left, r.top, r.right - 1, r.bottom - 1};
-        paintRegion(Region::rect(fill), frameValue(brush_.colour), rop2_);
+        // A box too small for any inside fills nothing (a region would turn it round).
+        if (!fill.empty()) paintRegion(Region::rect(fill), frameValue(brush_.colour), rop2_);
     }
     if (outline && r.width() > 0 && r.height() > 0) {
         if (pen_.width <= 1) {
@@ -267,6 +268,9 @@ bool Painter::Ellipse(int left, int top, int right, int bottom) {
     if (!surface_) return false;
     const bool outline = pen_.style != PenStyle::Null;
     const Rect limit = clipBounds();
+    // A box this thin fills as the null pen's rectangle does (GDI's pixels):
+    // one column and row short, nothing at all for a width or height of 1.
+    if (!outline && (r.width() <= 2 || r.height() <= 2)) return Rectangle(left, top, right, bottom);
     const Region inside = Region::filledEllipse(r, &limit);
     if (brush_.style != BrushStyle::Null) paintRegion(inside, frameValue(brush_.colour), rop2_);
     if (!outline) return true;

@@ -150,7 +150,8 @@ public:
 
     // -- filled figures: the brush fills the interior, then the pen strokes the outline.
     // Rectangle with the null pen fills [left, right - 1) x [top, bottom - 1), as GDI
-    // does; Ellipse fills the ellipse inscribed in the whole box either way.
+    // does; Ellipse fills the ellipse inscribed in the whole box either way, except
+    // that with the null pen a box 2 pixels wide or high or less fills as Rectangle.
     bool Rectangle(int left, int top, int right, int bottom);
     bool Ellipse(int left, int top, int right, int bottom);
     // Filled with the poly fill mode (Alternate by default); the outline is closed.

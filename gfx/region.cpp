@@ -153,12 +153,35 @@ Region Region::polyPolygon(std::span<const std::vector<PointF>> figures, FillMod
     return fromSpans(std::move(spans));
 }
 
+namespace {
+// Spans in row order, each row by its left ends. A wide stroke brings hundreds
+// of thousands in few rows each: they are placed by row first, then each row
+// is sorted on its own.
+void sortByRow(std::vector<Region::RowSpan>& spans) {
+    const auto [lowest, highest] = std::minmax_element(
+        spans.begin(), spans.end(), [](const Region::RowSpan& a, const Region::RowSpan& b) { return a.y < b.y; });
+    const int top = lowest->y;
+    // rowFirst[r] counts up to the end of row r, then back to its start as the row fills.
+    std::vector<uint32_t> rowFirst(size_t(highest->y - top) + 2, 0);
+    for (const Region::RowSpan& s : spans) ++rowFirst[size_t(s.y - top)];
+    for (size_t r = 1; r < rowFirst.size(); ++r) rowFirst[r] += rowFirst[r - 1];
+    std::vector<Region::RowSpan> byRow(spans.size());
+    for (const Region::RowSpan& s : spans) byRow[--rowFirst[size_t(s.y - top)]] = s;
+    for (size_t r = 0; r + 1 < rowFirst.size(); ++r)
+        std::sort(byRow.begin() + rowFirst[r], byRow.begin() + rowFirst[r + 1],
+                  [](const Region::RowSpan& a, const Region::RowSpan& b) { return a.x0 < b.x0; });
+    spans = std::move(byRow);
+}
+} // namespace
+
 Region Region::fromSpans(std::vector<RowSpan> spans) {
     std::erase_if(spans, [](const RowSpan& s) { return s.x1 <= s.x0; });
     Region g;
     if (spans.empty()) return g;
-    std::sort(spans.begin(), spans.end(),
-              [](const RowSpan& a, const RowSpan& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    // Most figures hand their spans over in order already.
+    if (!std::is_sorted(spans.begin(), spans.end(),
+                        [](const RowSpan& a, const RowSpan& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; }))
+        sortByRow(spans);
     g.isRect_ = false;
     g.top_ = spans.front().y;
     const int rows = spans.back().y - g.top_ + 1;

@@ -69,6 +69,7 @@ public:
         }
         moveTo(target);
     }
+    TimeOfDay timeOfDay() override { return base_.timeOfDay(); }
     void sync() { now_ = base_.ticks(); }
     uint32_t stepDelay() const { return static_cast<uint32_t>(PaletteStepDelay(*run_.palette_)); }
 

@@ -6,12 +6,15 @@
 
 #include "apps/lumio-scr/saver_window.h"
 #include "apps/lumio-scr/screen_saver.h"
+#include "platform/fonts.h"
 #include "runtime/processor.h"
 #include "store/display.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // A missing "Speed" option takes its default from the processor's clock.
     lumio::installProcessorProbe();
+    // Text (the Effect module's clock) draws with the system's Arial-metric face.
+    lumio::registerSystemFonts();
     // The store's refusals (an empty sequence list, a failed load) sound the system beep;
     // what it could not do (a full disk, a folder it may not write) is also told the debugger.
     lumio::setStoreBeep([] { MessageBeep(0); });

@@ -6,6 +6,7 @@
 #include "apps/lumio/render.h"
 #include "apps/lumio/sdl_host.h"
 #include "base/version.h"
+#include "platform/fonts.h"
 #include "store/display.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     lumio::setStoreReport([](std::string_view message) {
         std::fprintf(stderr, "lumio: %.*s\n", static_cast<int>(message.size()), message.data());
     });
+    // Text (the Effect module's clock) draws with the system's Arial-metric face.
+    lumio::registerSystemFonts();
     const std::string version = lumio::formatVersion(lumio::productVersion());
     const char* command = argc > 1 ? argv[1] : "";
     if (std::strcmp(command, "--version") == 0) {

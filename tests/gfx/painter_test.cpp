@@ -197,6 +197,41 @@ TEST(Fills, RectangleWithTheNullPenLosesItsLastRowAndColumn) {
     EXPECT_NE(s.at(13, 9), 0);
 }
 
+TEST(Fills, TheSmallestNullPenBoxesFillAsGdiDoes) {
+    // Measured under Wine: an empty or one-pixel-wide box fills nothing; an
+    // ellipse 2 pixels wide or high fills the null pen's rectangle.
+    struct Case {
+        bool ellipse;
+        Rect box;
+        std::vector<std::string> rows; // rows 0..3 of an 8 x 4 surface
+    };
+    const Case cases[] = {
+        {false, {2, 1, 2, 1}, {"........", "........", "........", "........"}},
+        {false, {2, 1, 3, 2}, {"........", "........", "........", "........"}},
+        {false, {2, 1, 4, 3}, {"........", "..#.....", "........", "........"}},
+        {true, {2, 1, 2, 1}, {"........", "........", "........", "........"}},
+        {true, {2, 1, 3, 2}, {"........", "........", "........", "........"}},
+        {true, {2, 1, 3, 4}, {"........", "........", "........", "........"}},
+        {true, {2, 1, 4, 3}, {"........", "..#.....", "........", "........"}},
+        {true, {2, 0, 6, 2}, {"..###...", "........", "........", "........"}},
+        {true, {1, 0, 3, 4}, {".#......", ".#......", ".#......", "........"}},
+        {true, {2, 0, 5, 3}, {"...#....", "..###...", "...#....", "........"}}, // 3 x 3: a real disc
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box.left) + "," + std::to_string(c.box.top) + "," + std::to_string(c.box.right) +
+                     "," + std::to_string(c.box.bottom) + (c.ellipse ? " ellipse" : " rectangle"));
+        Surface s(8, 4);
+        Painter p(s);
+        p.SelectObject(kNullPen);
+        p.SelectObject(CreateSolidBrush(paletteIndex(3)));
+        if (c.ellipse)
+            p.Ellipse(c.box.left, c.box.top, c.box.right, c.box.bottom);
+        else
+            p.Rectangle(c.box.left, c.box.top, c.box.right, c.box.bottom);
+        for (int y = 0; y < 4; ++y) EXPECT_EQ(rowText(s, y), c.rows[size_t(y)]) << "row " << y;
+    }
+}
+
 TEST(Fills, PolygonAlternateLeavesTheHoleOfAStar) {
     const Point star[] = {{20, 2}, {31, 37}, {2, 15}, {38, 15}, {9, 37}};
     for (FillMode mode : {FillMode::Alternate, FillMode::Winding}) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/fonts.h"
 #include "runtime/render.h"
 #include "runtime/store_link.h"
 #include "store/display.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: render_hash DISPLAY WIDTH HEIGHT FRAMES EVERY SEED\n");
         return 2;
     }
+    lumio::registerSystemFonts(); // as the programs do
     lumio::StoreLink link;
     link.ignoreBlankTimeout(true);
     lumio::StartDisplayStore(); // a first run makes the factory displays

@@ -9,8 +9,25 @@ linux_home="$TEST_DIR/linux"
 mkdir -p "$linux_home"
 # Every factory display: a kind still being written draws black on both.
 kinds=(Bezier Cyclic Pattern Plasma Polygon Sphere Stain Star Vortex Ray Whip Flow Line Squiggle Wave Wander Cube)
-for kind in "${kinds[@]}"; do
-    display="[D] $kind"
+displays=()
+for kind in "${kinds[@]}"; do displays+=("[D] $kind"); done
+# Effect has no factory display: one of our own, with a burst of every
+# operation after every Bezier frame, the clock's letters included (in the
+# same face on both systems).
+extra=effect_over_bezier
+face=/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
+if [ -f "$face" ]; then
+    displays+=("$extra")
+    export LUMIO_FONT_FILE="Z:${face//\//\\}"
+fi
+for display in "${displays[@]}"; do
+    if [ "$display" = "$extra" ]; then
+        # Both settings folders exist once the factory displays were made.
+        cp "$(dirname "$0")/$extra.LUM" "$linux_home/data/lumio/Saved/"
+        saved="$(find "$WINEPREFIX/drive_c/users" -type d -path '*Lumio/Saved' | head -n 1)"
+        [ -n "$saved" ] || fail "no Windows settings folder"
+        cp "$(dirname "$0")/$extra.LUM" "$saved/"
+    fi
     args=("$display" 120 90 600 60 4242)
     want="$(XDG_CONFIG_HOME="$linux_home/config" XDG_DATA_HOME="$linux_home/data" \
         "$LUMIO_LINUX_BIN/render_hash" "${args[@]}")" || fail "$display: the Linux render failed"

@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
     const Point ourTri[] = {{3, 2}, {35, 10}, {12, 37}};
     const POINT gdiLine[] = {{2, 3}, {37, 17}, {5, 36}, {30, 30}};
     const Point ourLine[] = {{2, 3}, {37, 17}, {5, 36}, {30, 30}};
+    const RECT tinyRectangles[] = {{10, 10, 12, 12}, {16, 16, 17, 17}, {22, 22, 22, 22}, {28, 28, 30, 29}};
+    const RECT tinyEllipses[] = {{4, 4, 5, 5},   {10, 10, 12, 12}, {16, 4, 19, 6},  {22, 4, 24, 8},
+                                 {28, 4, 29, 9}, {4, 28, 7, 31},   {16, 28, 20, 32}};
     auto nullPen = [] { return static_cast<HPEN>(GetStockObject(NULL_PEN)); };
     auto whiteBrush = [] { return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)); };
     auto noBrush = [] { return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)); };
@@ -73,6 +76,27 @@ int main(int argc, char** argv) {
         {"rectangle_null_pen", true,
          [&](HDC dc) { withGdi(dc, nullPen(), whiteBrush(), [&] { Rectangle(dc, 5, 6, 30, 20); }); },
          [&](Painter& p) { ourFill(p); p.Rectangle(5, 6, 30, 20); }},
+        // The smallest boxes, as the innermost shapes of nested blobs reach them.
+        {"rectangle_null_pen_tiny", true,
+         [&](HDC dc) {
+             withGdi(dc, nullPen(), whiteBrush(), [&] {
+                 for (const RECT& b : tinyRectangles) Rectangle(dc, b.left, b.top, b.right, b.bottom);
+             });
+         },
+         [&](Painter& p) {
+             ourFill(p);
+             for (const RECT& b : tinyRectangles) p.Rectangle(b.left, b.top, b.right, b.bottom);
+         }},
+        {"ellipse_null_pen_tiny", true,
+         [&](HDC dc) {
+             withGdi(dc, nullPen(), whiteBrush(), [&] {
+                 for (const RECT& b : tinyEllipses) Ellipse(dc, b.left, b.top, b.right, b.bottom);
+             });
+         },
+         [&](Painter& p) {
+             ourFill(p);
+             for (const RECT& b : tinyEllipses) p.Ellipse(b.left, b.top, b.right, b.bottom);
+         }},
         {"rectangle_pen", true,
          [&](HDC dc) {
              HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
