@@ -86,6 +86,8 @@ SourceView viewOf(const Surface& s) { return {s.data(), s.stride(), s.width(), s
 
 bool Painter::BitBlt(int x, int y, int w, int h, const Surface& src, int xs, int ys, Rop rop) {
     if (!surface_) return false;
+    const WorkScope scope(*this);
+    if (scope.refused) return false;
     if (rop != Rop::SrcCopy && rop != Rop::NotSrcCopy) return PatBlt(x, y, w, h, rop);
     if (w < 0 || h < 0 || src.empty()) return false;
     // Keep to the source surface (64-bit: any int origin and extent may come in).
@@ -101,6 +103,7 @@ bool Painter::BitBlt(int x, int y, int w, int h, const Surface& src, int xs, int
     x = int(X), y = int(Y), w = int(W), h = int(H), xs = int(XS), ys = int(YS);
     const Rect dst = rectFrom(x, y, w, h).intersect(clipBounds());
     if (dst.empty()) return true;
+    work_ += int64_t(dst.width()) * dst.height();
     const bool invert = rop == Rop::NotSrcCopy;
     const bool simple = !clip_ || clip_->isRect();
     auto copyRow = [&](int dy) {
@@ -130,11 +133,12 @@ bool Painter::BitBlt(int x, int y, int w, int h, const Surface& src, int xs, int
 namespace {
 
 // The stretched copy shared by StretchBlt and the DIB blits.
-void stretchCopy(Surface& dstSurf, const Rect& clipBox, const Region* clip, const StretchAxis& ax,
-                 const StretchAxis& ay, const SourceView& src, const std::array<uint8_t, 256>* lut, bool invert) {
-    if (ax.count <= 0 || ay.count <= 0 || ax.srcCount <= 0 || ay.srcCount <= 0) return;
+// Answers the pixels of the clip box it covered (the work it did).
+int64_t stretchCopy(Surface& dstSurf, const Rect& clipBox, const Region* clip, const StretchAxis& ax,
+                    const StretchAxis& ay, const SourceView& src, const std::array<uint8_t, 256>* lut, bool invert) {
+    if (ax.count <= 0 || ay.count <= 0 || ax.srcCount <= 0 || ay.srcCount <= 0) return 0;
     const Rect dst = Rect{ax.dst0, ay.dst0, ax.dst0 + ax.count, ay.dst0 + ay.count}.intersect(clipBox);
-    if (dst.empty()) return;
+    if (dst.empty()) return 0;
     const bool straight = !lut && !invert && !ax.mirror && ax.count == ax.srcCount;
     const bool reversed = !lut && !invert && ax.mirror && ax.count == ax.srcCount;
     std::vector<int> xmap(size_t(dst.width()));
@@ -175,6 +179,7 @@ void stretchCopy(Surface& dstSurf, const Rect& clipBox, const Region* clip, cons
             for (const Span& sp : clip->row(y)) piece(std::max(sp.x0, dst.left), std::min(sp.x1, dst.right));
         }
     }
+    return int64_t(dst.width()) * dst.height();
 }
 
 } // namespace
@@ -182,6 +187,8 @@ void stretchCopy(Surface& dstSurf, const Rect& clipBox, const Region* clip, cons
 bool Painter::StretchBlt(int x, int y, int w, int h, const Surface& src, int xs, int ys, int ws, int hs, Rop rop,
                          const std::array<uint8_t, 256>* translate) {
     if (!surface_) return false;
+    const WorkScope scope(*this);
+    if (scope.refused) return false;
     if (rop != Rop::SrcCopy && rop != Rop::NotSrcCopy) return PatBlt(x, y, w, h, rop);
     if (src.empty()) return false;
     const StretchAxis ax = stretchAxis(x, w, xs, ws), ay = stretchAxis(y, h, ys, hs);
@@ -196,11 +203,12 @@ bool Painter::StretchBlt(int x, int y, int w, int h, const Surface& src, int xs,
         SourceView v = viewOf(snap);
         v.x0 = sr.left;
         v.y0 = sr.top;
-        stretchCopy(*surface_, clipBounds(), clip_ ? &*clip_ : nullptr, ax, ay, v, translate, rop == Rop::NotSrcCopy);
+        work_ += stretchCopy(*surface_, clipBounds(), clip_ ? &*clip_ : nullptr, ax, ay, v, translate,
+                             rop == Rop::NotSrcCopy);
         return true;
     }
-    stretchCopy(*surface_, clipBounds(), clip_ ? &*clip_ : nullptr, ax, ay, viewOf(src), translate,
-                rop == Rop::NotSrcCopy);
+    work_ += stretchCopy(*surface_, clipBounds(), clip_ ? &*clip_ : nullptr, ax, ay, viewOf(src), translate,
+                         rop == Rop::NotSrcCopy);
     return true;
 }
 
@@ -239,6 +247,8 @@ int Painter::StretchDIBits(int xd, int yd, int wd, int hd, int xs, int ys, int w
                            const DibInfo& info, Rop rop) {
     SourceView v;
     if (!surface_ || !dibView(bits, info, v)) return 0;
+    const WorkScope scope(*this);
+    if (scope.refused) return 0;
     const int lines = int(std::min<int64_t>(std::abs(int64_t(hs)), INT32_MAX));
     if (rop != Rop::SrcCopy && rop != Rop::NotSrcCopy) return PatBlt(xd, yd, wd, hd, rop) ? lines : 0;
     // Bottom-up DIBs count ySrc from the bottom row: find the same rows counted
@@ -251,8 +261,8 @@ int Painter::StretchDIBits(int xd, int yd, int wd, int hd, int xs, int ys, int w
         ysTop = int(std::clamp<int64_t>(hs >= 0 ? top : top + n - 1, INT32_MIN / 2, INT32_MAX / 2));
     }
     const std::array<uint8_t, 256> lut = palLut(info);
-    stretchCopy(*surface_, clipBounds(), clip_ ? &*clip_ : nullptr, stretchAxis(xd, wd, xs, ws),
-                stretchAxis(yd, hd, ysTop, hs), v, &lut, rop == Rop::NotSrcCopy);
+    work_ += stretchCopy(*surface_, clipBounds(), clip_ ? &*clip_ : nullptr, stretchAxis(xd, wd, xs, ws),
+                         stretchAxis(yd, hd, ysTop, hs), v, &lut, rop == Rop::NotSrcCopy);
     return lines;
 }
 

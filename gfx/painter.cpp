@@ -135,6 +135,7 @@ void Painter::writeSpan(int y, int x0, int x1, uint8_t value, Rop2 rop) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, surface_->width());
     if (x0 >= x1) return;
+    work_ += x1 - x0;
     uint8_t* row = surface_->row(y);
     if (!clip_ || clip_->isRect()) {
         if (clip_) {
@@ -153,12 +154,24 @@ void Painter::writeSpan(int y, int x0, int x1, uint8_t value, Rop2 rop) {
 }
 
 void Painter::plot(int x, int y, uint8_t value, Rop2 rop) {
+    ++work_;
     if (!clipContains(x, y)) return;
     uint8_t& p = surface_->pixel(x, y);
     p = rop == Rop2::CopyPen ? value : uint8_t(255 - p);
 }
 
+Painter::WorkScope::WorkScope(Painter& p) : painter(p), refused(p.depth_ == 0 && !p.workLeft()) {
+    if (refused) return;
+    if (painter.depth_++ == 0) painter.work_ += kPrimitiveWork;
+}
+
+Painter::WorkScope::~WorkScope() {
+    if (!refused) --painter.depth_;
+}
+
 void Painter::paintRegion(const Region& coverage, uint8_t value, Rop2 rop) {
+    const WorkScope scope(*this);
+    if (scope.refused) return;
     coverage.forEachSpan([&](int y, int x0, int x1) { writeSpan(y, x0, x1, value, rop); });
 }
 
@@ -205,6 +218,9 @@ bool Painter::PolyBezier(std::span<const Point> points) {
 
 void Painter::strokePolyline(std::span<const Point> pts, bool closed) {
     if (!surface_ || pen_.style == PenStyle::Null || pts.empty()) return;
+    const WorkScope scope(*this);
+    if (scope.refused) return;
+    work_ += int64_t(pts.size());
     const uint8_t v = frameValue(pen_.colour);
     const size_t segments = closed ? pts.size() : pts.size() - 1;
     const Rect limit = clipBounds();
@@ -220,6 +236,7 @@ void Painter::strokePolyline(std::span<const Point> pts, bool closed) {
     RowSpans spans;
     if (segments == 0) widePenSpans(pts[0], pts[0], pen_.width, limit, spans);
     for (size_t i = 0; i < segments; ++i) widePenSpans(pts[i], pts[(i + 1) % pts.size()], pen_.width, limit, spans);
+    work_ += int64_t(spans.size());
     paintRegion(Region::fromSpans(std::move(spans)), v, rop2_);
 }
 
@@ -233,6 +250,9 @@ bool Painter::Rectangle(int left, int top, int right, int bottom) {
         return true;
     }
     if (!surface_) return false;
+    // Fill and outline are one primitive: the budget never keeps only one of them.
+    const WorkScope scope(*this);
+    if (scope.refused) return false;
     const bool outline = pen_.style != PenStyle::Null;
     if (brush_.style != BrushStyle::Null) {
         const Rect fill = outline ? Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}
@@ -266,6 +286,8 @@ bool Painter::Ellipse(int left, int top, int right, int bottom) {
         return true;
     }
     if (!surface_) return false;
+    const WorkScope scope(*this);
+    if (scope.refused) return false;
     const bool outline = pen_.style != PenStyle::Null;
     const Rect limit = clipBounds();
     // A box this thin fills as the null pen's rectangle does (GDI's pixels):
@@ -290,6 +312,8 @@ bool Painter::Polygon(std::span<const Point> points) {
         return true;
     }
     if (!surface_) return false;
+    const WorkScope scope(*this);
+    if (scope.refused) return false;
     if (brush_.style != BrushStyle::Null) {
         const Rect limit = clipBounds();
         paintRegion(Region::polygon(points, fillMode_, &limit), frameValue(brush_.colour), rop2_);
@@ -375,6 +399,8 @@ bool Painter::FillPath() {
 
 void Painter::strokeFigures(const std::vector<Figure>& figures) {
     if (!surface_ || pen_.style == PenStyle::Null) return;
+    const WorkScope scope(*this);
+    if (scope.refused) return;
     // One coverage for the whole path, so R2_NOT inverts each pixel once.
     RowSpans spans;
     const uint8_t v = frameValue(pen_.colour);
@@ -395,6 +421,7 @@ void Painter::strokeFigures(const std::vector<Figure>& figures) {
                 widePenSpans(a, b, pen_.width, limit, spans);
         }
     }
+    work_ += int64_t(spans.size());
     paintRegion(Region::fromSpans(std::move(spans)), v, rop2_);
 }
 

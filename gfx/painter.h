@@ -112,6 +112,25 @@ public:
     int width() const { return surface_ ? surface_->width() : 0; }
     int height() const { return surface_ ? surface_->height() : 0; }
 
+    // -- the drawing work allowed until the budget is set again, in units of
+    // one pixel written or one row span computed. Once it is spent every
+    // primitive returns at once and draws nothing, so no setting of a
+    // module can make one frame cost without bound. A negative budget (the
+    // start) means no limit; a primitive under way is always finished.
+    // What is charged: pixels of spans, plotted points and blits as written,
+    // the row spans a wide pen's or a path's coverage took to compute, the
+    // points of a stroked line, and kPrimitiveWork for each primitive, the
+    // set-up a primitive costs even where the clip leaves nothing of it.
+    static constexpr int64_t kPrimitiveWork = 32;
+    void setWorkBudget(int64_t units) {
+        budget_ = units;
+        work_ = 0;
+    }
+    bool workLeft() const { return budget_ < 0 || work_ < budget_; }
+    int64_t workDone() const { return work_; }
+    // INT64_MAX without a budget.
+    int64_t workRemaining() const { return budget_ < 0 ? INT64_MAX : std::max<int64_t>(budget_ - work_, 0); }
+
     // -- state; each setter answers the previous value, as SelectObject does
     Pen SelectObject(const Pen& pen);
     Brush SelectObject(const Brush& brush);
@@ -230,6 +249,19 @@ private:
     StretchMode stretchMode_ = StretchMode::ColorOnColor;
     FillMode fillMode_ = FillMode::Alternate;
     std::optional<Region> clip_; // none: the whole surface
+    int64_t budget_ = -1;
+    int64_t work_ = 0;
+    int depth_ = 0; // primitives under way (a figure's fill and outline are one)
+    // One primitive under way: refused when the budget is spent, charged its
+    // set-up once, and never cut off part way by the budget.
+    struct WorkScope {
+        explicit WorkScope(Painter& p);
+        ~WorkScope();
+        WorkScope(const WorkScope&) = delete;
+        WorkScope& operator=(const WorkScope&) = delete;
+        Painter& painter;
+        bool refused;
+    };
     Point pos_{};
     bool pathOpen_ = false;
     bool pathReady_ = false;
