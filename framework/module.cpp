@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include "gfx/painter.h"
+
 namespace lumio {
+
+bool ModuleContext::keepDrawing() const { return running() && (!dc || dc->workLeft()); }
 
 ModuleContext::~ModuleContext() {
     // Destroying the head of a long list would otherwise recurse once per module.

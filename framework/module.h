@@ -139,6 +139,11 @@ struct ModuleContext {
     // The time of day by the same clock (a replayed run keeps its own).
     TimeOfDay timeOfDay() const { return clock ? clock->timeOfDay() : systemClock().timeOfDay(); }
     bool running() const { return displayRunning && displayRunning->load(std::memory_order_relaxed) != 0; }
+    // Whether a long loop inside draw should go on: the display still runs
+    // and the frame's drawing budget (gfx::Painter::setWorkBudget) is not
+    // spent. Checked between strokes or tiles, it ends a draw soon after the
+    // run is asked to stop, whatever the controls ask for.
+    bool keepDrawing() const;
     // The control in `slot` (checkedSlot: a wrong number is a programming error).
     ControlSlot& control(int slot) { return controls[checkedSlot(slot)]; }
     const ControlSlot& control(int slot) const { return controls[checkedSlot(slot)]; }

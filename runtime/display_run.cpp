@@ -39,8 +39,17 @@ constexpr std::string_view paletteThreadFailed = "AnimatePalette"; // the palett
 constexpr uint32_t kGatedSleepMs = 10;
 constexpr uint32_t kStopWaitMs = 2000;
 constexpr uint32_t kSuspendPollMs = 10;
+// The modules' drawing work per frame, in the painter's units (10 to 20 ns
+// each): 8 per pixel of the frame (some 40 times what a factory display
+// draws), and never less than a small preview may need.
+constexpr int64_t kFrameWorkPerPixel = 8;
+constexpr int64_t kMinFrameWork = 2'000'000;
 
 } // namespace
+
+int64_t frameWorkBudget(int width, int height) {
+    return std::max<int64_t>(kFrameWorkPerPixel * std::max(width, 0) * std::max(height, 0), kMinFrameWork);
+}
 
 uint32_t frameDelayMs(uint32_t animationDelay, uint32_t frameCounter) {
     if (animationDelay == 0) return 0;
@@ -337,14 +346,18 @@ void DisplayRun::drawModules() {
     ModuleLists& lists = store_.modules();
     Clock& c = clock();
     const uint32_t frameNo = state_.frameCounter.load(std::memory_order_relaxed);
+    // Whatever the controls say, one frame's drawing stays bounded; clears
+    // and loads outside the draws are not counted.
+    painter_.setWorkBudget(frameWorkBudget(frame_.width(), frame_.height()));
     for (int k = 0; k < kKindCount; ++k) {
         if (!lists.inUse[static_cast<std::size_t>(k)]) continue;
         for (ModuleContext* m = lists.first(k); m; m = m->next.get()) {
+            if (!state_.displayRunning.load(std::memory_order_relaxed)) break;
             if (!m->ops.draw) continue;
             state_.setActivity(m->nameText());
             const int32_t s = m->control(kStrengthSlot).value;
             if (s > 0) {
-                for (int32_t i = 0; i < s; ++i) {
+                for (int32_t i = 0; i < s && state_.displayRunning.load(std::memory_order_relaxed); ++i) {
                     if (m->ops.draw(*m) == kDrawWindowClosed) {
                         c.sleep(kGatedSleepMs);
                         break;
@@ -357,6 +370,7 @@ void DisplayRun::drawModules() {
             }
         }
     }
+    painter_.setWorkBudget(-1);
 }
 
 void DisplayRun::restartModules() {

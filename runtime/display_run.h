@@ -178,6 +178,11 @@ private:
     std::atomic<int32_t> displayThreadDone_{1};
 };
 
+// The drawing work the modules may do in one frame of that size (see
+// gfx::Painter::setWorkBudget): far above what the factory displays need,
+// and a bound on what any setting within the controls' limits can cost.
+int64_t frameWorkBudget(int width, int height);
+
 // The frame delay after frame number `frameCounter`: 0 none; 1..15 sleep
 // 10 ms on that many of every 16 frames; 16 and above 10 x d - 150 ms.
 uint32_t frameDelayMs(uint32_t animationDelay, uint32_t frameCounter);

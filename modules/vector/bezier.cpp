@@ -86,6 +86,7 @@ void drawTiledCurve(ModuleContext& ctx, const BezierState& s, const BezierFrameP
     for (std::size_t k = 0; k < 4; ++k) scaled[k] = scaleIntoTile({curve[k].x, curve[k].y}, f.xTiling, f.yTiling);
     for (int32_t n = 0; n < f.xTiling; ++n) {
         for (int32_t i = 0; i < f.yTiling; ++i) {
+            if (!ctx.keepDrawing()) return;
             if (!tileAdmitted(n, i, f.tileType)) continue;
             const VectorTile tile{n, i, n * size.tw, i * size.th, (n + 1) * size.tw, (i + 1) * size.th,
                                   mirrorColumns && (n & 1) != 0, mirrorRows && (i & 1) != 0};
@@ -114,7 +115,7 @@ void drawFigure(ModuleContext& ctx, const BezierState& s, const BezierFrameParam
     const float step = symmetryStep(f.sweep, f.symmetry);
     const IntPoint centre = symmetryCentre(f.xCenter, f.yCenter, ctx.width, ctx.height);
     BezierPoints copy;
-    for (int32_t c = 0; c < f.symmetry; ++c) {
+    for (int32_t c = 0; c < f.symmetry && ctx.keepDrawing(); ++c) {
         const float angle = static_cast<float>(c) * step;
         for (int32_t k = 0; k < s.pointCount; ++k) {
             IntPoint p{pts[k].x - centre.x, pts[k].y - centre.y};
@@ -142,11 +143,31 @@ void eraseStep(ModuleContext& ctx, BezierState& s) {
     s.historyErase = (s.historyErase + 1) % kBezierHistorySlots;
 }
 
-// Erases what is left of a finite trail, stopping as soon as the display ends.
-void flushTrail(ModuleContext& ctx, BezierState& s) {
-    if (s.trailFrames >= kBezierEndlessTrail) return;
-    while (s.historyErase != s.historyWrite && ctx.running()) eraseStep(ctx, s);
+// Erases what is left of a finite trail; answers whether it is all gone. It
+// stops as soon as the display ends, and, so that no figure is left half
+// erased, before a figure that would not fit in what is left of the frame's
+// drawing budget (the next draw takes it up).
+bool flushTrail(ModuleContext& ctx, BezierState& s) {
+    if (s.trailFrames >= kBezierEndlessTrail) return true;
+    int64_t lastFigure = 0;
+    while (s.historyErase != s.historyWrite && ctx.keepDrawing()) {
+        if (ctx.dc && ctx.dc->workRemaining() < lastFigure) break;
+        const int64_t before = ctx.dc ? ctx.dc->workDone() : 0;
+        eraseStep(ctx, s);
+        lastFigure = (ctx.dc ? ctx.dc->workDone() : 0) - before;
+    }
+    return s.historyErase == s.historyWrite;
 }
+
+// The restart once the trail is gone (at once, unless its erasing has to
+// wait for the next frames' budgets; a display that has ended restarts as it is).
+void restartWhenErased(ModuleContext& ctx, BezierState& s) {
+    s.restartPending = !flushTrail(ctx, s) && ctx.running();
+    if (!s.restartPending) restartModule(ctx);
+}
+
+// At the free: what the display's end leaves of the trail.
+void eraseTrail(ModuleContext& ctx, BezierState& s) { flushTrail(ctx, s); }
 
 // ---------------------------------------------------------------------------
 // Operations
@@ -169,6 +190,7 @@ void startFigure(ModuleContext& ctx, BezierState& s) {
     p.symmetry = startValue(ctx, kSymmetry);
     p.sweep = startValue(ctx, kSweep);
     s.trailFill = 0;
+    s.restartPending = false;
     s.pointCount = 2 * s.curveControl + 4;
 
     // The limits stay where the starting width put them.
@@ -194,6 +216,10 @@ void startFigure(ModuleContext& ctx, BezierState& s) {
 }
 
 int32_t drawStep(ModuleContext& ctx, BezierState& s) {
+    if (s.restartPending) {
+        restartWhenErased(ctx, s);
+        return 0;
+    }
     s.colour += s.colourStep;
     if (s.colour == gfx::kLogicalEntries - 1 || s.colour == 0) s.colourStep = -s.colourStep;
 
@@ -210,10 +236,7 @@ int32_t drawStep(ModuleContext& ctx, BezierState& s) {
         eraseStep(ctx, s);
     s.historyWrite = (s.historyWrite + 1) % kBezierHistorySlots;
 
-    if (durationOver(ctx, s.restartTime)) {
-        flushTrail(ctx, s);
-        restartModule(ctx);
-    }
+    if (durationOver(ctx, s.restartTime)) restartWhenErased(ctx, s);
     return 0;
 }
 
@@ -224,7 +247,7 @@ const ModuleOperations kBezierOperations = {
     .draw = drawWith<BezierState, drawStep>,
     .allocate = allocateWith<BezierState, allocateHistory>,
     .start = startWith<BezierState, startFigure>,
-    .free = freeWith<BezierState, flushTrail>,
+    .free = freeWith<BezierState, eraseTrail>,
 };
 
 } // namespace lumio

@@ -61,6 +61,9 @@ struct BezierState final : ModuleState {
     BezierPoints velocities{};       // (dx, dy), each +1 or -1
     BezierPoints eraseVelocities{};
     uint32_t restartTime = 0;        // tick after which the figure restarts
+    // The restart is due but the trail's erasing did not fit in the frame's
+    // drawing budget: the next draws go on erasing, then restart.
+    bool restartPending = false;
     std::unique_ptr<BezierHistory> history;
     BezierFrameParams params{};
 };

@@ -407,6 +407,70 @@ TEST_F(BezierTest, SoundLevelsBeyondTheRangeStayInsideTheControlLimits) {
     EXPECT_EQ(b.s().params.symmetry, 1);
 }
 
+// A display asked to stop ends the figure it is drawing: the loops over the
+// copies and tiles stop at once, whatever the controls ask for.
+TEST_F(BezierTest, AStoppedDisplayDrawsNothingMoreEvenAtTheControlsLimits) {
+    Bezier b(64, 48);
+    for (ControlSlot& c : b.module->controls)
+        if (c.defined) c.value = c.absMax;
+    b.set(kDrawStart, 0).begin(17);
+    b.running = 0;
+    const std::vector<uint8_t> before = b.pixels();
+    b.painter.setWorkBudget(-1);
+    ASSERT_EQ(b.draw(), 0);
+    EXPECT_EQ(b.painter.workDone(), 0) << "the painter was still called";
+    EXPECT_EQ(b.pixels(), before);
+}
+
+// A long trail erased at the restart does not have to fit in one frame's
+// budget: the erasing goes on over the next draws, one whole figure at a
+// time, and the restart waits for it. The picture is the one a single long
+// erase leaves.
+TEST_F(BezierTest, ATrailErasedOverSeveralBudgetsLeavesThePictureOfOneErase) {
+    Bezier once, spread;
+    for (Bezier* b : {&once, &spread}) b->set(kDuration, 1).set(kTrailLength, 12).set(kSymmetry, 3).set(kWidth, 5).begin(19);
+    int64_t heaviest = 0;
+    for (int k = 0; k < 9; ++k) {
+        once.painter.setWorkBudget(-1);
+        ASSERT_EQ(once.draw(), 0);
+        heaviest = std::max(heaviest, once.painter.workDone());
+        once.clock.advance(100);
+    }
+    ASSERT_GT(heaviest, 0);
+    // Room for a draw call and a half: a stroke and its erase, never the whole trail.
+    const int64_t budget = heaviest * 3 / 2;
+    for (int k = 0; k < 9; ++k) {
+        spread.painter.setWorkBudget(budget);
+        ASSERT_EQ(spread.draw(), 0);
+        spread.clock.advance(100);
+    }
+    ASSERT_EQ(spread.pixels(), once.pixels());
+
+    once.clock.advance(1000);
+    spread.clock.advance(1000);
+    // The process has one random generator: both restarts draw the same points.
+    seedRandom(77);
+    once.painter.setWorkBudget(-1);
+    ASSERT_EQ(once.draw(), 0); // erases the 36 calls of trail, then restarts
+    EXPECT_FALSE(once.s().restartPending);
+    int calls = 0;
+    seedRandom(77);
+    do {
+        spread.painter.setWorkBudget(budget);
+        ASSERT_EQ(spread.draw(), 0);
+        ++calls;
+    } while (spread.s().restartPending && calls < 100);
+    EXPECT_GT(calls, 2) << "the erase fitted in one budget: the test shows nothing";
+    EXPECT_FALSE(spread.s().restartPending);
+    EXPECT_EQ(spread.pixels(), once.pixels());
+    EXPECT_EQ(spread.s().colour, once.s().colour);
+    for (Bezier* b : {&once, &spread}) {
+        b->painter.setWorkBudget(-1);
+        ASSERT_EQ(b->draw(), 0);
+    }
+    EXPECT_EQ(spread.pixels(), once.pixels()) << "the restarts differ";
+}
+
 TEST_F(BezierTest, GoldenFrames) {
     {
         Bezier b(64, 48);
