@@ -39,6 +39,10 @@ constexpr std::string_view paletteThreadFailed = "AnimatePalette"; // the palett
 constexpr uint32_t kGatedSleepMs = 10;
 constexpr uint32_t kStopWaitMs = 2000;
 constexpr uint32_t kSuspendPollMs = 10;
+// The least time between two services of one request from the shared block:
+// a reload or restart as often as the configuration pages' 100 ms timer asks,
+// a saved display or a screen capture once a second.
+constexpr std::array<uint32_t, 5> kRequestIntervalMs = {100, 1000, 1000, 1000, 100};
 // The modules' drawing work per frame, in the painter's units (10 to 20 ns
 // each): 8 per pixel of the frame (some 40 times what a factory display
 // draws), and never less than a small preview may need.
@@ -276,6 +280,15 @@ bool DisplayRun::begin() {
     return state_.displayRunning.load() != 0;
 }
 
+bool DisplayRun::requestServed(Request r, bool asked) {
+    if (!asked) return false;
+    const auto i = static_cast<std::size_t>(r);
+    const uint32_t now = clock().ticks();
+    if (servedAt_[i] && !tickReached(now, *servedAt_[i] + kRequestIntervalMs[i])) return false; // it waits, still set
+    servedAt_[i] = now;
+    return true;
+}
+
 bool DisplayRun::blankDue(uint32_t now) const {
     if (options_.blankTimeout == 0) return true;
     return options_.blankTimeout != kBlankNever && tickAfter(now, blankDeadline_);
@@ -303,7 +316,7 @@ bool DisplayRun::frame() {
             state_.displayRunning.store(0);
             return false;
         }
-        if (block_.valid() && block_.reloadPreviewRequest()) {
+        if (block_.valid() && requestServed(Request::Reload, block_.reloadPreviewRequest() != 0)) {
             startDisplay("Preview");
             block_.setReloadPreviewRequest(0);
         }
@@ -326,16 +339,20 @@ bool DisplayRun::frame() {
 
     std::unique_lock lock(frameLock_, std::defer_lock);
     if (!virtual_) lock.lock();
-    if (block_.valid() && block_.saveDisplayRequest()) {
+    if (block_.valid() && requestServed(Request::Save, block_.saveDisplayRequest() != 0)) {
         PaletteBusyGuard busy; // the snapshot reads the palette settings and the colours shown
         store_.captureDisplay();
         block_.setSaveDisplayRequest(0);
     }
-    if (state_.captureHeld.load() || (block_.valid() && (block_.captureRequest() || block_.captureFullRequest())))
+    // "S" held and "W" are this saver's own keys; the block's requests come from elsewhere.
+    if (state_.captureHeld.load() ||
+        (block_.valid() && requestServed(Request::Capture, block_.captureRequest() || block_.captureFullRequest())))
         host_.captureScreen();
-    if (state_.wallpaperRequested.load() || (block_.valid() && block_.wallpaperRequest())) host_.captureWallpaper();
+    if (state_.wallpaperRequested.load() ||
+        (block_.valid() && requestServed(Request::Wallpaper, block_.wallpaperRequest() != 0)))
+        host_.captureWallpaper();
     state_.setActivity(breadcrumb::servingRequests);
-    if (block_.valid() && block_.restartModulesRequest()) {
+    if (block_.valid() && requestServed(Request::Restart, block_.restartModulesRequest() != 0)) {
         restartModules();
         block_.setRestartModulesRequest(0);
     }

@@ -14,9 +14,11 @@
 // threads: the palette's steps are carried out inside the display loop's
 // sleeps, at their own due ticks, in one fixed order, so the same seed, size
 // and display give the same frames on every machine.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -157,6 +159,10 @@ private:
     void failed(std::string_view what);
     void readOptions();
     bool blankDue(uint32_t now) const;
+    // The requests other programs set in the shared block, each served at
+    // most once per its interval: a flood of them cannot stall the loop.
+    enum class Request { Reload, Save, Capture, Wallpaper, Restart, Count };
+    bool requestServed(Request r, bool asked);
 
     RunHost& host_;
     Presenter& presenter_;
@@ -173,6 +179,8 @@ private:
     std::mutex frameLock_;
     bool drawing_ = false; // virtual time: the display holds the frame
     uint32_t blankDeadline_ = 0;
+    // When each request was served last (none yet: at once).
+    std::array<std::optional<uint32_t>, static_cast<std::size_t>(Request::Count)> servedAt_{};
     std::thread displayThread_;
     std::thread paletteThread_;
     std::atomic<int32_t> displayThreadDone_{1};

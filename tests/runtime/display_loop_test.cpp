@@ -144,6 +144,38 @@ TEST_F(DisplayLoop, SaveRequestCapturesOnceAndClears) {
     EXPECT_EQ(block.saveDisplayRequest(), 0);
 }
 
+// A program that sets every request of the shared block at every frame gets
+// each served at its pace (a reload or restart per 100 ms, a saved display or
+// capture per second); a request that comes sooner waits, still set.
+TEST_F(DisplayLoop, AFloodOfRequestsIsServedAtItsPace) {
+    store.displays["Preview"] = oneBezier;
+    start(oneBezier, /*frameMs=*/20);
+    const Probe before = probe();
+    const size_t loadsBefore = store.loads.size();
+    const uint32_t begun = clock.ticks();
+    for (int k = 0; k < 100; ++k) { // 2 s of frames 20 ms apart
+        block.setReloadPreviewRequest(1);
+        block.setSaveDisplayRequest(1);
+        block.setRestartModulesRequest(1);
+        ASSERT_EQ(frames(1), 1);
+    }
+    const uint32_t elapsed = clock.ticks() - begun;
+    ASSERT_GE(elapsed, 2000u);
+    const auto atMost = [&](uint32_t intervalMs) { return static_cast<int>(elapsed / intervalMs) + 1; };
+    const int loads = static_cast<int>(store.loads.size() - loadsBefore);
+    EXPECT_GE(loads, 2);
+    EXPECT_LE(loads, atMost(100));
+    EXPECT_GE(store.captures, 2);
+    EXPECT_LE(store.captures, atMost(1000));
+    const int restarts = probe().starts[kKindBezier] - before.starts[kKindBezier] - loads;
+    EXPECT_GE(restarts, 2);
+    EXPECT_LE(restarts, atMost(100));
+    EXPECT_EQ(block.saveDisplayRequest(), 1) << "the request that came too soon was lost";
+    clock.advance(1000);
+    ASSERT_EQ(frames(1), 1);
+    EXPECT_EQ(block.saveDisplayRequest(), 0);
+}
+
 TEST_F(DisplayLoop, RestartKeepsRandomOnlyStarted) {
     start([](ModuleLists& l) {
         addProbeModule(l, kKindBezier);
