@@ -3,6 +3,7 @@
 // Each platform maps the section (platform/win32, platform/posix); the check
 // of what it finds there is the same everywhere: prepareSharedBlock.
 #include <memory>
+#include <string>
 
 #include "base/version.h"
 #include "framework/shared_block.h"
@@ -24,9 +25,19 @@ struct SharedBlockCloser {
 };
 using SharedBlockPtr = std::unique_ptr<SharedBlockMapping, SharedBlockCloser>;
 
-// Creates or opens the block and prepares it; empty when there is no section,
-// no view, or a block of another size or version.
-SharedBlockPtr openSharedBlock();
+// Why a block could not be had.
+enum class SharedBlockRefusal {
+    None,
+    Unavailable,  // no section or view (or, on Linux, one that belongs to another user)
+    Incompatible, // a block of another size or version: another program's
+    Busy,         // another program holds it locked and did not let go in time
+};
+
+// Creates or opens the block of this user's session and prepares it; empty
+// (and `why` filled) when it cannot be had.
+SharedBlockPtr openSharedBlock(SharedBlockRefusal* why = nullptr);
+// Where that block lives, for messages and for publisher authors.
+std::string sharedBlockWhere();
 SharedBlock sharedBlockView(SharedBlockMapping& block);
 
 } // namespace lumio

@@ -403,10 +403,15 @@ int runSaver(int argc, char** argv) {
 
     // The block every saver and the sound publisher share; a run without it
     // is refused, as on Windows.
-    SharedBlockPtr mapping = openSharedBlock();
+    SharedBlockRefusal why = SharedBlockRefusal::None;
+    SharedBlockPtr mapping = openSharedBlock(&why);
     if (!mapping) {
-        std::fprintf(stderr, "lumio: the shared block \"%s\" cannot be opened, or another program's version holds it\n",
-                     std::string(kSharedBlockName).c_str());
+        const std::string where = sharedBlockWhere();
+        const char* reason = why == SharedBlockRefusal::Busy
+                                 ? "another program keeps it locked"
+                                 : why == SharedBlockRefusal::Incompatible ? "another program's version holds it"
+                                                                           : "it cannot be opened";
+        std::fprintf(stderr, "lumio: the shared block %s cannot be had: %s\n", where.c_str(), reason);
         return kExitNoBlock;
     }
     SharedBlock block = sharedBlockView(*mapping);

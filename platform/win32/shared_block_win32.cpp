@@ -14,16 +14,24 @@ public:
     uint8_t* view = nullptr;
 };
 
-SharedBlockPtr openSharedBlock() {
+// One section per logon session: a name without a "Global\\" prefix lives in
+// the session's own namespace.
+std::string sharedBlockWhere() { return std::string(kSharedBlockName); }
+
+SharedBlockPtr openSharedBlock(SharedBlockRefusal* why) {
+    auto refuse = [why](SharedBlockRefusal r) {
+        if (why) *why = r;
+        return SharedBlockPtr{};
+    };
     const std::string name(kSharedBlockName);
     HANDLE section = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                         static_cast<DWORD>(kSharedBlockSize), name.c_str());
-    if (!section) return {};
+    if (!section) return refuse(SharedBlockRefusal::Unavailable);
     const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
     void* view = MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0);
     if (!view) {
         CloseHandle(section);
-        return {};
+        return refuse(SharedBlockRefusal::Unavailable);
     }
     // A section created by someone else may be smaller than ours: never touch
     // bytes the view does not have.
@@ -31,14 +39,16 @@ SharedBlockPtr openSharedBlock() {
     if (VirtualQuery(view, &info, sizeof info) < sizeof info || info.RegionSize < kSharedBlockSize) {
         UnmapViewOfFile(view);
         CloseHandle(section);
-        return {};
+        return refuse(SharedBlockRefusal::Incompatible);
     }
     SharedBlockPtr block(new SharedBlockMapping);
     block->section = section;
     block->view = static_cast<uint8_t*>(view);
-    if (!prepareSharedBlock(sharedBlockView(*block), existed, productVersion())) return {};
+    if (!prepareSharedBlock(sharedBlockView(*block), existed, productVersion()))
+        return refuse(SharedBlockRefusal::Incompatible);
     const std::string eventName(kNewFrameEventName);
     block->newFrameEvent = CreateEventA(nullptr, FALSE, FALSE, eventName.c_str());
+    if (why) *why = SharedBlockRefusal::None;
     return block;
 }
 
