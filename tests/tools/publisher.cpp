@@ -1,10 +1,21 @@
 // Stands in for the sound publisher on Linux: opens the shared block like any
-// saver does, writes levels, bands, track texts and requests, and can hold the
-// block open.
+// saver does (this user's, or a private one with --name), writes levels,
+// bands, track texts and requests, and can hold the block open.
 //   lumio-publisher [--name SECTION] [--levels L R] [--bands V] [--track A B C] [--running N]
 //                   [--request NAME] [--dump] [--hold MS]
 // Prints "ready" once everything is written; exit 1 when the block cannot be
 // had, 2 for a bad argument.
+//
+// It also plays a publisher that misbehaves, on the object itself:
+//   lumio-publisher [--name SECTION] --shrink BYTES   cuts the object short under its users
+//   lumio-publisher [--name SECTION] --flood MS       sets every request again and again for MS ms
+//   lumio-publisher [--name SECTION] --lock MS        holds the object locked exclusively for MS ms
+// (printing "ready" once it has the object, or the lock).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,17 +46,62 @@ constexpr Request kRequests[] = {
     {"capture", &SharedBlock::setCaptureRequest, &SharedBlock::captureRequest},
 };
 
+void ready() {
+    std::printf("ready\n");
+    std::fflush(stdout);
+}
+
+void sleepMs(long ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+int openRaw(const lumio::SharedBlockLocation& where) {
+    if (where.file) return open(where.name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    return shm_open(where.name.c_str(), O_RDWR | O_CREAT, 0600);
+}
+
+// The misbehaving publisher's jobs; -1 when `job` is none of them.
+int misbehave(const lumio::SharedBlockLocation& where, const std::string& job, long amount) {
+    if (job == "--flood") {
+        lumio::SharedBlockPtr mapping = lumio::openSharedBlockAt(where);
+        if (!mapping) return 1;
+        SharedBlock b = lumio::sharedBlockView(*mapping);
+        ready();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(amount);
+        while (std::chrono::steady_clock::now() < end)
+            for (const Request& r : kRequests)
+                if (std::strcmp(r.name, "companionexit") != 0 && std::strcmp(r.name, "external") != 0) (b.*(r.set))(1);
+        return 0;
+    }
+    if (job != "--shrink" && job != "--lock") return -1;
+    const int fd = openRaw(where);
+    if (fd < 0) return 1;
+    if (job == "--shrink") {
+        const int rc = ftruncate(fd, static_cast<off_t>(amount)) == 0 ? 0 : 1;
+        close(fd);
+        if (rc == 0) ready();
+        return rc;
+    }
+    if (flock(fd, LOCK_EX) != 0) return 1;
+    ready();
+    sleepMs(amount);
+    close(fd);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // --name first: tests use a private section so they never meet a real saver.
-    std::string section(lumio::kSharedBlockName);
+    lumio::SharedBlockLocation where = lumio::userSharedBlockLocation();
     if (argc > 2 && std::strcmp(argv[1], "--name") == 0) {
-        section = argv[2];
+        where = {"/" + std::string(argv[2]), false};
         argv += 2;
         argc -= 2;
     }
-    lumio::SharedBlockPtr mapping = lumio::openSharedBlockNamed(section);
+    if (argc == 3) {
+        const int rc = misbehave(where, argv[1], std::strtol(argv[2], nullptr, 10));
+        if (rc >= 0) return rc;
+    }
+    lumio::SharedBlockPtr mapping = lumio::openSharedBlockAt(where);
     if (!mapping) {
         std::fprintf(stderr, "lumio-publisher: the shared block cannot be had\n");
         return 1;
@@ -99,8 +155,7 @@ int main(int argc, char** argv) {
         std::printf("displayName=%s\n", b.displayName().c_str());
         for (const Request& r : kRequests) std::printf("%s=%d\n", r.name, (b.*(r.get))());
     }
-    std::printf("ready\n");
-    std::fflush(stdout);
-    if (holdMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+    ready();
+    if (holdMs > 0) sleepMs(holdMs);
     return 0;
 }
