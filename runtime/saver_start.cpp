@@ -11,10 +11,44 @@
 
 namespace lumio {
 
-bool TestDisplayInstall::install(const std::string& path) {
+namespace {
+
+// Beside the test display's file: "Testing Current Settings.lock".
+std::string testLockPath() {
+    const std::string display = DisplayPath(kTestingDisplay);
+    return display.substr(0, display.size() - std::string_view(".LUM").size()) + ".lock";
+}
+
+// "Active" back and the test display gone, then the record of the try-out;
+// each step can be repeated, so an end cut short anywhere is finished later.
+void undoTestDisplay(std::string_view savedActive) {
+    SetSaverString(kActiveValue, savedActive);
+    DeleteDisplayFile(kTestingDisplay);
+    SetSaverValue(kActiveBeforeTestValue, kRegSz, {});
+}
+
+// With the try-out lock held: what a try-out left without its end is stale.
+bool healHoldingTheLock() {
+    const std::optional<std::string> saved = GetSaverString(kActiveBeforeTestValue);
+    if (!saved) return false;
+    undoTestDisplay(*saved);
+    return true;
+}
+
+} // namespace
+
+TestDisplayInstall::Result TestDisplayInstall::install(const std::string& path) {
     restore();
+    std::lock_guard guard(mutex_);
     problem_.clear();
-    copyBounded(savedActive_, GetSaverString(kActiveValue).value_or(""));
+    createFolders(SettingsFolder());
+    std::unique_ptr<ProcessLock> lock = takeProcessLock(testLockPath());
+    if (!lock) return Result::Busy;
+    healHoldingTheLock();
+    const std::string active = GetSaverString(kActiveValue).value_or("");
+    copyBounded(savedActive_, active);
+    // Kept before anything changes, so a kill from here on is healed.
+    if (!SetSaverString(kActiveBeforeTestValue, active)) return Result::Failed;
     const std::string name(kTestingDisplay);
     clearFileFailure();
     const bool done = IsOldDisplayFile(path) ? LoadOldDisplayFile(name, path) && SaveDisplay(name)
@@ -25,25 +59,39 @@ bool TestDisplayInstall::install(const std::string& path) {
             problem_ = describeFileFailure(lastFileFailure());
             reportStoreProblem("cannot try out " + path + ": " + problem_);
         }
-        return false;
+        undoTestDisplay(active);
+        return Result::Failed;
     }
     SetSaverString(kActiveValue, name);
-    loaded_ = true;
-    return true;
+    lock_ = std::move(lock);
+    loaded_.store(true);
+    return Result::Installed;
 }
 
 void TestDisplayInstall::restore() {
-    if (!loaded_) return;
-    loaded_ = false;
-    DeleteDisplayFile(kTestingDisplay);
-    SetSaverString(kActiveValue, savedActiveName());
+    std::lock_guard guard(mutex_);
+    if (!loaded_.exchange(false)) return;
+    undoTestDisplay(fieldText(savedActive_));
+    lock_.reset();
+}
+
+std::string TestDisplayInstall::savedActiveName() const {
+    std::lock_guard guard(mutex_);
+    return std::string(fieldText(savedActive_));
+}
+
+bool healStaleTestDisplay() {
+    if (!GetSaverString(kActiveBeforeTestValue)) return false;
+    // Held: a try-out is running (maybe in this process), and its record is live.
+    const std::unique_ptr<ProcessLock> lock = takeProcessLock(testLockPath());
+    return lock && healHoldingTheLock();
 }
 
 bool loadCommandLineDisplay(std::string_view commandLine, TestDisplayInstall& test) {
     const DisplayFileCandidates words = displayFileCandidates(commandLine);
     for (std::string_view word : {words.fourth, words.third}) {
         const std::string path(word);
-        if (!path.empty() && fileExists(path)) return test.install(path);
+        if (!path.empty() && fileExists(path)) return test.install(path) == TestDisplayInstall::Result::Installed;
     }
     return false;
 }
@@ -54,6 +102,7 @@ bool saverWindowCreated(SharedBlock block, std::string_view commandLine, uint32_
     // The evaluator and the options loader read this process's block.
     setProcessSharedBlock(block);
     block.setStepLevel(1);
+    healStaleTestDisplay();
     loadCommandLineDisplay(commandLine, test);
     const ProductVersion version = productVersion();
     writeProductVersion(kProductLumio, version.major, version.minor);

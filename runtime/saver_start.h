@@ -3,19 +3,31 @@
 // shared block's counters, the options, and a display file named on the
 // command line, which is tried out as "Testing Current Settings".
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "base/strings.h"
 #include "framework/shared_block.h"
+#include "platform/process_lock.h"
 
 namespace lumio {
 
 // A display file installed as "Testing Current Settings" and made "Active",
 // until restore() (or the destructor) deletes it and puts "Active" back.
+//
+// One try-out at a time: an installed one holds the try-out lock (a process
+// lock beside the test display), so a second is refused while it lasts. The
+// "Active" from before is kept in the settings too ("ActiveBeforeTest") until
+// the restore, so a try-out that ended without one (killed) is undone by the
+// next start (healStaleTestDisplay), as its own end would have.
 class TestDisplayInstall {
 public:
+    enum class Result { Installed, Failed, Busy };
+
     TestDisplayInstall() = default;
     ~TestDisplayInstall() { restore(); }
     TestDisplayInstall(const TestDisplayInstall&) = delete;
@@ -23,21 +35,33 @@ public:
 
     // A current-format file is copied over the test display's file; an
     // older-format one is imported through the registry layout and saved in
-    // the current format. False (and "Active" untouched) when that fails.
-    bool install(const std::string& path);
+    // the current format. Failed (and "Active" untouched) when that fails;
+    // Busy when another try-out runs.
+    Result install(const std::string& path);
+    // Any thread, any number of times: the first call after an install undoes it.
     void restore();
-    bool loaded() const { return loaded_; }           // commandLineDisplayLoaded
+    bool loaded() const { return loaded_.load(); }    // commandLineDisplayLoaded
     // After a failed install: why, when the file itself was not at fault
     // ("the disk is full", "the folder ... cannot be written", also said
     // through the store's report); empty otherwise.
     const std::string& problem() const { return problem_; }
-    std::string_view savedActiveName() const { return fieldText(savedActive_); }
+    std::string savedActiveName() const;
 
 private:
-    bool loaded_ = false;
+    mutable std::mutex mutex_;
+    std::atomic<bool> loaded_{false};
     std::string problem_;
     std::array<char, kPathSize> savedActive_{};
+    std::unique_ptr<ProcessLock> lock_;
 };
+
+// The settings value that keeps "Active" from before a try-out while it runs.
+inline constexpr std::string_view kActiveBeforeTestValue = "ActiveBeforeTest";
+
+// Undoes a try-out that ended without its restore: when "ActiveBeforeTest"
+// is kept and no process holds the try-out lock, "Active" takes that name
+// again and the test display goes. Answers whether there was one to undo.
+bool healStaleTestDisplay();
 
 // A display file named on the saver's command line ("/S" and a path: the
 // fourth blank-separated word, else the third, when it names an existing

@@ -138,13 +138,19 @@ int runRender(int argc, char** argv) {
     TestDisplayInstall installed;
     if (!args.display.empty()) {
         // On a first run this creates the factory displays, so they can be named.
+        healStaleTestDisplay();
         StartDisplayStore();
         if (namesAFile(args.display)) {
             if (!fileExists(args.display)) {
                 std::fprintf(stderr, "lumio render: no display file %s\n", args.display.c_str());
                 return kExitNoDisplay;
             }
-            if (!installed.install(args.display)) {
+            const TestDisplayInstall::Result result = installed.install(args.display);
+            if (result == TestDisplayInstall::Result::Busy) {
+                std::fprintf(stderr, "lumio render: %s\n", kTryOutRunning);
+                return kExitBusy;
+            }
+            if (result != TestDisplayInstall::Result::Installed) {
                 if (!installed.problem().empty()) return kExitWrite; // said by the store's report
                 std::fprintf(stderr, "lumio render: %s is not a display file that can be read\n",
                              args.display.c_str());
@@ -204,7 +210,9 @@ int runList(int argc, char**) {
         return kExitUsage;
     }
     // Like every role, listing starts the store: a first run creates the
-    // factory displays, so the list is never empty on a fresh machine.
+    // factory displays, so the list is never empty on a fresh machine; what a
+    // killed try-out left is undone first, so "Active" is marked rightly.
+    healStaleTestDisplay();
     StartDisplayStore();
     std::vector<std::string> names = ListDisplayNames();
     std::sort(names.begin(), names.end(),

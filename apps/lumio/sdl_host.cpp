@@ -161,6 +161,8 @@ bool displayLoads(std::string_view name) {
 // Chooses what the run shows. Answers -1 to go on, else the exit code.
 int chooseDisplay(const SaverArgs& a, TestDisplayInstall& test, StoreLink& link) {
     CreateSaverKey();
+    // A try-out killed before its end left "Active" naming its test display.
+    healStaleTestDisplay();
     if (!a.file.empty()) {
         if (!fileExists(a.file)) {
             std::fprintf(stderr, "lumio: there is no display file %s\n", a.file.c_str());
@@ -168,7 +170,12 @@ int chooseDisplay(const SaverArgs& a, TestDisplayInstall& test, StoreLink& link)
         }
         // Tried out as "Testing Current Settings", which becomes "Active"
         // until the run ends.
-        if (!test.install(a.file) || !displayLoads(kTestingDisplay)) {
+        const TestDisplayInstall::Result result = test.install(a.file);
+        if (result == TestDisplayInstall::Result::Busy) {
+            std::fprintf(stderr, "lumio: %s\n", kTryOutRunning);
+            return kExitBusy;
+        }
+        if (result != TestDisplayInstall::Result::Installed || !displayLoads(kTestingDisplay)) {
             test.restore();
             if (!test.problem().empty()) return kExitWrite; // said by the store's report
             std::fprintf(stderr, "lumio: %s is damaged or not a display file; nothing was changed\n",

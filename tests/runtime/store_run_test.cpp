@@ -112,7 +112,7 @@ TEST_F(StoreRun, ADisplayFileIsTriedOutAndActiveComesBack) {
     ASSERT_TRUE(SaveDisplayFile("Elsewhere", tmp.path(), other));
     {
         TestDisplayInstall test;
-        ASSERT_TRUE(test.install(tmp.path("Elsewhere.LUM")));
+        ASSERT_EQ(test.install(tmp.path("Elsewhere.LUM")), TestDisplayInstall::Result::Installed);
         EXPECT_EQ(GetSaverString(kActiveValue), "Testing Current Settings");
         begin();
         EXPECT_NE(display.modules.first(kKindStar), nullptr);
@@ -124,7 +124,7 @@ TEST_F(StoreRun, ADisplayFileIsTriedOutAndActiveComesBack) {
     EXPECT_FALSE(DisplayFileExists("Testing Current Settings"));
 
     TestDisplayInstall missing;
-    EXPECT_FALSE(missing.install(tmp.path("nothing.LUM")));
+    EXPECT_EQ(missing.install(tmp.path("nothing.LUM")), TestDisplayInstall::Result::Failed);
     EXPECT_FALSE(missing.loaded());
     EXPECT_EQ(GetSaverString(kActiveValue), "Moving");
 }
