@@ -184,7 +184,6 @@ void DisplayRun::paletteThreadMain() {
         GenerateAllChannels(*palette_);
         uint32_t delay = static_cast<uint32_t>(PaletteStepDelay(*palette_));
         state_.paletteThreadReady.store(1);
-        Clock& c = clock();
         while (state_.displayRunning.load(std::memory_order_relaxed)) {
             if (!state_.paletteSuspended.load(std::memory_order_relaxed) && RunPaletteStep(*palette_)) {
                 // The display thread changes the palette settings only while it
@@ -195,7 +194,7 @@ void DisplayRun::paletteThreadMain() {
                     delay = static_cast<uint32_t>(PaletteStepDelay(*palette_));
                 }
             }
-            c.sleep(delay);
+            sleepWhileRunning(delay);
         }
     } catch (...) {
         state_.displayRunning.store(0);
@@ -280,6 +279,20 @@ bool DisplayRun::begin() {
     return state_.displayRunning.load() != 0;
 }
 
+void DisplayRun::sleepWhileRunning(uint32_t ms) {
+    Clock& c = clock();
+    if (virtual_) {
+        c.sleep(ms);
+        return;
+    }
+    // In slices, so a stop never waits for a long frame delay or palette step.
+    while (ms > 0 && state_.displayRunning.load(std::memory_order_relaxed)) {
+        const uint32_t slice = std::min(ms, kSuspendPollMs);
+        c.sleep(slice);
+        ms -= slice;
+    }
+}
+
 bool DisplayRun::requestServed(Request r, bool asked) {
     if (!asked) return false;
     const auto i = static_cast<std::size_t>(r);
@@ -335,7 +348,7 @@ bool DisplayRun::frame() {
 
     const uint32_t delay = frameDelayMs(state_.animationDelay.load(std::memory_order_relaxed),
                                         state_.frameCounter.load(std::memory_order_relaxed));
-    if (delay) c.sleep(delay);
+    if (delay) sleepWhileRunning(delay);
 
     std::unique_lock lock(frameLock_, std::defer_lock);
     if (!virtual_) lock.lock();

@@ -159,6 +159,7 @@ private:
     void failed(std::string_view what);
     void readOptions();
     bool blankDue(uint32_t now) const;
+    void sleepWhileRunning(uint32_t ms);
     // The requests other programs set in the shared block, each served at
     // most once per its interval: a flood of them cannot stall the loop.
     enum class Request { Reload, Save, Capture, Wallpaper, Restart, Count };

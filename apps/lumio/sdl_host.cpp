@@ -5,6 +5,7 @@
 #include "apps/lumio/sdl_host.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -14,10 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include "apps/lumio/ending.h"
 #include "apps/lumio/exit_codes.h"
 #include "apps/lumio/host/sdl_beep.h"
 #include "apps/lumio/host/sdl_keys.h"
 #include "apps/lumio/host/sdl_screen.h"
+#include "apps/lumio/host/x_errors.h"
 #include "base/version.h"
 #include "framework/shared_block.h"
 #include "platform/clock.h"
@@ -40,6 +43,8 @@ constexpr uint32_t kIdleWaitMs = 10;
 // A window being dragged larger sends a stream of sizes; the run restarts
 // once they settle.
 constexpr uint32_t kResizeSettleMs = 150;
+// How long the clean end may take once the window we draw into is gone.
+constexpr int kWindowGoneGraceMs = 150;
 // Pointer jitter does not end a full-screen run.
 constexpr int kMouseSlack = 3;
 
@@ -212,10 +217,13 @@ class SaverWindow final : public RunHost, public SaverWindowActions {
 public:
     SaverWindow(SdlScreen& screen, StoreLink& link, SharedBlock block)
         : screen_(screen), link_(link), block_(block), keys_{runState(), block, nullptr, this, nullptr},
-          endsOnInput_(screen.mode() == ScreenMode::FullScreen) {}
+          endsOnInput_(screen.mode() == ScreenMode::FullScreen),
+          // XScreenSaver ends a saver by destroying the window it handed over:
+          // the end is at once (its clean part takes some 20 ms).
+          windowWatch_(screen.window(), [] { requestEnd(0, kWindowGoneGraceMs); }) {}
     ~SaverWindow() override { stopRun(); }
 
-    // Runs until input, the window's closing or a signal ends it.
+    // Runs until input, the window's closing, its destruction or a signal ends it.
     void loop() {
         startRun();
         while (!quit_) {
@@ -224,6 +232,8 @@ public:
                 handle(e);
                 while (!quit_ && SDL_PollEvent(&e)) handle(e);
             }
+            // Nothing more is shown into a window that is gone.
+            if (endRequested() || windowWatch_.gone()) quit_ = true;
             if (quit_) break;
             if (resizePending_ && static_cast<int32_t>(SDL_GetTicks() - resizeAt_) >= 0) restartAtWindowSize();
             show();
@@ -291,7 +301,7 @@ private:
             return;
         }
         switch (e.type) {
-        case SDL_QUIT: // the window's close box, or SIGINT / SIGTERM (XScreenSaver's stop)
+        case SDL_QUIT: // the last window's close box
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
@@ -346,6 +356,7 @@ private:
     SharedBlock block_;
     KeyContext keys_;
     const bool endsOnInput_;
+    XWindowWatch windowWatch_;
     std::unique_ptr<gfx::Surface> frame_;
     std::unique_ptr<DisplayRun> run_;
     bool quit_ = false;
@@ -361,12 +372,16 @@ struct SdlVideo {
     explicit SdlVideo(bool allowSystemSaver) {
         // Only the full-screen saver keeps the system's own saver away.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, allowSystemSaver ? "1" : "0");
+        // The signals are ours (Ending); SDL would only turn them into events.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // A screen someone can see: SDL would otherwise fall back to drawing
         // off screen when there is none.
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         const bool waylandOnly = wayland && *wayland && !std::getenv("DISPLAY");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandOnly ? "wayland" : "x11");
         ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+        // Over SDL's own: an X error must never end or hang the process.
+        if (ok) installXErrorHandlers([] { endNow(kExitNoVideo); });
     }
     ~SdlVideo() {
         if (ok) SDL_Quit();
@@ -376,12 +391,16 @@ struct SdlVideo {
 } // namespace
 
 int runSaver(int argc, char** argv) {
+    // First, before any thread: every signal that ends the saver goes to the watcher.
+    const Ending ending;
     SaverArgs args;
     if (const int code = parseArgs(argc, argv, args); code >= 0) return code;
 
     StoreLink link;
     TestDisplayInstall test;
+    const ForcedEndRestore restoreTest([&test] { test.restore(); });
     if (const int code = chooseDisplay(args, test, link); code >= 0) return code;
+    if (endRequested()) return 0; // stopped while it started
 
     SdlVideo video(args.mode != ScreenMode::FullScreen);
     if (!video.ok) {
@@ -407,6 +426,7 @@ int runSaver(int argc, char** argv) {
         std::fprintf(stderr, "lumio: %s\n", error.c_str());
         return kExitNoVideo;
     }
+    if (endRequested()) return 0;
 
     // The block every saver and the sound publisher share; a run without it
     // is refused, as on Windows.
@@ -437,6 +457,15 @@ int runSaver(int argc, char** argv) {
     }
     useBeep(nullptr);
     saverWindowDestroyed(block, fullScreen, test);
+    if (args.mode == ScreenMode::Foreign) {
+        // Another program's window, most often destroyed by now (XScreenSaver
+        // ends a saver so): taking SDL and its GL framebuffer down over it
+        // only meets errors, which their handlers hand on to Xlib's fatal
+        // default. Nothing of it is ours to free; the X server drops the rest.
+        mapping.reset();
+        std::fflush(nullptr);
+        _exit(0);
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 //                   hacks; prints its id, then waits until it is stopped
 //   xwin close ID   asks window ID to close, as a window manager's close box
 //                   does (WM_DELETE_WINDOW)
+//   xwin destroy ID destroys window ID, as XScreenSaver ends a hack's window
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -54,6 +55,11 @@ int main(int argc, char** argv) {
         return make(display, std::atoi(argv[2]), std::atoi(argv[3]));
     if (argc == 3 && std::strcmp(argv[1], "close") == 0)
         return close(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
-    std::fprintf(stderr, "usage: xwin make W H | xwin close ID\n");
+    if (argc == 3 && std::strcmp(argv[1], "destroy") == 0) {
+        XDestroyWindow(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
+        XSync(display, False);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: xwin make W H | xwin close ID | xwin destroy ID\n");
     return 2;
 }
