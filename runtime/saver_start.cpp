@@ -119,7 +119,7 @@ bool saverWindowCreated(SharedBlock block, std::string_view commandLine, uint32_
     return true;
 }
 
-void saverWindowDestroyed(SharedBlock block, bool fullScreen, TestDisplayInstall& test) {
+void saverWindowDestroyed(SharedBlock block, bool fullScreen, TestDisplayInstall& test, bool displayThreadStopped) {
     if (!block.valid()) return;
     test.restore();
     block.setSaverCount(block.saverCount() - 1);
@@ -127,6 +127,7 @@ void saverWindowDestroyed(SharedBlock block, bool fullScreen, TestDisplayInstall
     block.setPaletteUsesSound(0);
     block.setModulesUseSound(0);
     if (fullScreen) block.setFullScreenCount(block.fullScreenCount() - 1);
+    if (!displayThreadStopped) return;
     freeAllModules(currentDisplay().modules);
     setProcessSharedBlock(SharedBlock{});
 }

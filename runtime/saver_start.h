@@ -77,7 +77,10 @@ bool loadCommandLineDisplay(std::string_view commandLine, TestDisplayInstall& te
 bool saverWindowCreated(SharedBlock block, std::string_view commandLine, uint32_t now, TestDisplayInstall& test);
 // The window's end: the test display goes, "Active" comes back, the counters
 // fall and the sound flags clear; every module is freed and the process has
-// no block any more. The platform then releases the block.
-void saverWindowDestroyed(SharedBlock block, bool fullScreen, TestDisplayInstall& test);
+// no block any more (the platform then releases it). With a display thread
+// that did not stop in time, nothing it uses is freed: the platform ends the
+// process instead.
+void saverWindowDestroyed(SharedBlock block, bool fullScreen, TestDisplayInstall& test,
+                          bool displayThreadStopped = true);
 
 } // namespace lumio

@@ -190,14 +190,21 @@ void onEraseBackground(HWND hwnd, HDC dc) {
     saver.run->run.startDisplayThread();
 }
 
-void stopRun() {
-    if (saver.run) saver.run->run.stopDisplayThread();
+// Asks the display thread to stop and waits up to 2 s; answers whether it ended.
+bool stopRun() {
+    if (!saver.run) return true;
+    saver.run->run.stopDisplayThread();
+    return saver.run->run.displayThreadFinished();
 }
 
 void onDestroy(HWND hwnd) {
     if (!saver.block.valid()) return;
-    stopRun();
-    saverWindowDestroyed(saver.block, saver.countedFullScreen, saver.testDisplay);
+    const bool stopped = stopRun();
+    saverWindowDestroyed(saver.block, saver.countedFullScreen, saver.testDisplay, stopped);
+    // Still drawing after the wait: its modules, palette and frame must not be
+    // freed under it. "Active" and the counters are back; the process ends
+    // here and the system takes back the rest.
+    if (!stopped) ExitProcess(0);
     saver.run.reset();
     useBeep(nullptr);
     saver.block = SharedBlock();
