@@ -39,6 +39,9 @@ xvfb_begin() {
     export HOME="$TEST_DIR/home"
     export XDG_CONFIG_HOME="$TEST_DIR/config" XDG_DATA_HOME="$TEST_DIR/data" XDG_PICTURES_DIR="$TEST_DIR/pictures"
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_PICTURES_DIR"
+    # The shared block lives here: the test's own, never a real saver's.
+    export XDG_RUNTIME_DIR="$TEST_DIR/runtime"
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
     unset XSCREENSAVER_WINDOW
     # The software paths only: no sound device, no GPU.
     export SDL_AUDIODRIVER=dummy
@@ -75,6 +78,19 @@ lit_pixels() { convert "$1" -colorspace Gray -threshold 2% -format '%[fx:int(mea
 window_size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 # differing_pixels A B: how many pixels differ.
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+
+# saver_value CONFIG_DIR NAME: a string value of the saver's key in that settings file.
+saver_value() { tr -d '\r' <"$1/lumio/settings.reg" | sed -n "s/^\"$2\"=\"\(.*\)\"\$/\1/p"; }
+# now_ms: a clock in milliseconds.
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# gone_within PID MS: waits up to MS for PID to end; true when it did.
+gone_within() {
+    local end=$(( $(now_ms) + $2 ))
+    while kill -0 "$1" 2>/dev/null; do
+        [ "$(now_ms)" -lt "$end" ] || return 1
+        sleep 0.01
+    done
+}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_eq() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; echo "ok: $3"; }
