@@ -31,7 +31,8 @@ settings="$USER_HOME/config"
 before="$(saver_value "$settings" Active)"
 [ -n "$before" ] || fail "no Active display after the first run"
 
-as_user "$user" xscreensaver --no-splash >"$TEST_DIR/xscreensaver.log" 2>&1 &
+user_command "$user" xscreensaver --no-splash
+"${COMMAND[@]}" >"$TEST_DIR/xscreensaver.log" 2>&1 &
 EXTRA_PIDS+=($!)
 for _ in $(seq 1 100); do as_user "$user" xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.1; done
 

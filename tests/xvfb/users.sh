@@ -9,14 +9,23 @@ test_user() {
     echo "$1"
 }
 
-# as_user USER CMD...: CMD as USER, with the session's display and the
-# environment of $USER_HOME (its own settings, data and runtime folders).
-as_user() {
+# user_command USER CMD...: fills COMMAND with CMD as USER, with the
+# session's display and the environment of $USER_HOME (its own settings,
+# data and runtime folders).
+user_command() {
     local user="$1"; shift
-    local env=(env -i "HOME=$USER_HOME" "DISPLAY=$DISPLAY" "PATH=/usr/bin:/bin" "SDL_AUDIODRIVER=dummy"
+    COMMAND=(env -i "HOME=$USER_HOME" "DISPLAY=$DISPLAY" "PATH=/usr/bin:/bin" "SDL_AUDIODRIVER=dummy"
         "XDG_RUNTIME_DIR=$USER_HOME/runtime" "XDG_CONFIG_HOME=$USER_HOME/config" "XDG_DATA_HOME=$USER_HOME/data"
-        "ASAN_OPTIONS=${ASAN_OPTIONS:-}")
-    if [ "$user" = "$(id -un)" ]; then "${env[@]}" "$@"; else runuser -u "$user" -- "${env[@]}" "$@"; fi
+        "ASAN_OPTIONS=${ASAN_OPTIONS:-}" "$@")
+    # setpriv becomes the user in place (no process between), so signals reach CMD itself.
+    [ "$user" = "$(id -un)" ] ||
+        COMMAND=(setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups "${COMMAND[@]}")
+}
+# as_user USER CMD...: runs it. Started in the background, `"${COMMAND[@]}" &`
+# after user_command gives the process itself in $!.
+as_user() {
+    user_command "$@"
+    "${COMMAND[@]}"
 }
 
 # user_home USER DIR: a home for USER in DIR (owned by it), reachable by it.
