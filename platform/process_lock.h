@@ -14,7 +14,7 @@ public:
 };
 
 // Takes the lock when no one holds it (also not another holder in this
-// process); null when it is held, or the file cannot be made.
-std::unique_ptr<ProcessLock> takeProcessLock(const std::string& path);
+// process); null when it is held (`held` set) or the file cannot be made.
+std::unique_ptr<ProcessLock> takeProcessLock(const std::string& path, bool* held = nullptr);
 
 } // namespace lumio

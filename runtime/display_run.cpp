@@ -297,7 +297,7 @@ bool DisplayRun::requestServed(Request r, bool asked) {
     if (!asked) return false;
     const auto i = static_cast<std::size_t>(r);
     const uint32_t now = clock().ticks();
-    if (servedAt_[i] && !tickReached(now, *servedAt_[i] + kRequestIntervalMs[i])) return false; // it waits, still set
+    if (servedAt_[i] && !tickAtOrAfter(now, *servedAt_[i] + kRequestIntervalMs[i])) return false; // it waits, still set
     servedAt_[i] = now;
     return true;
 }

@@ -42,13 +42,16 @@ TestDisplayInstall::Result TestDisplayInstall::install(const std::string& path) 
     std::lock_guard guard(mutex_);
     problem_.clear();
     createFolders(SettingsFolder());
-    std::unique_ptr<ProcessLock> lock = takeProcessLock(testLockPath());
-    if (!lock) return Result::Busy;
-    healHoldingTheLock();
+    bool held = false;
+    std::unique_ptr<ProcessLock> lock = takeProcessLock(testLockPath(), &held);
+    if (held) return Result::Busy;
+    // (No lock file in a folder that cannot be written: the copy says why below.)
+    if (lock) healHoldingTheLock();
     const std::string active = GetSaverString(kActiveValue).value_or("");
     copyBounded(savedActive_, active);
-    // Kept before anything changes, so a kill from here on is healed.
-    if (!SetSaverString(kActiveBeforeTestValue, active)) return Result::Failed;
+    // Kept before anything changes, so a kill from here on is healed (with
+    // settings that cannot be written, nothing after lasts either).
+    SetSaverString(kActiveBeforeTestValue, active);
     const std::string name(kTestingDisplay);
     clearFileFailure();
     const bool done = IsOldDisplayFile(path) ? LoadOldDisplayFile(name, path) && SaveDisplay(name)

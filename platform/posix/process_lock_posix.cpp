@@ -4,6 +4,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/process_lock.h"
 
 namespace lumio {
@@ -23,10 +25,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<ProcessLock> takeProcessLock(const std::string& path) {
+std::unique_ptr<ProcessLock> takeProcessLock(const std::string& path, bool* held) {
+    if (held) *held = false;
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return nullptr;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (held) *held = errno == EWOULDBLOCK;
         close(fd);
         return nullptr;
     }

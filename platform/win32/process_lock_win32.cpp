@@ -22,9 +22,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<ProcessLock> takeProcessLock(const std::string& path) {
+std::unique_ptr<ProcessLock> takeProcessLock(const std::string& path, bool* held) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (held) *held = file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION;
     if (file == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<FileLock>(file);
 }

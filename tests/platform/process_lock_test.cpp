@@ -17,10 +17,14 @@ TEST(ProcessLock, OneHolderAtATimeAlsoWithinOneProcess) {
     const std::string path = tmp.path("x.lock");
     std::unique_ptr<ProcessLock> a = takeProcessLock(path);
     ASSERT_TRUE(a);
-    EXPECT_FALSE(takeProcessLock(path));
+    bool held = false;
+    EXPECT_FALSE(takeProcessLock(path, &held));
+    EXPECT_TRUE(held);
     a.reset();
-    EXPECT_TRUE(takeProcessLock(path));
-    EXPECT_FALSE(takeProcessLock(tmp.path("no such folder/x.lock")));
+    EXPECT_TRUE(takeProcessLock(path, &held));
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(takeProcessLock(tmp.path("no such folder/x.lock"), &held));
+    EXPECT_FALSE(held) << "a lock that cannot be made is not held by anyone";
 }
 
 TEST(ProcessLock, AKilledHolderLeavesTheLockFree) {

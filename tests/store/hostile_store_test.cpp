@@ -471,7 +471,7 @@ TEST_F(HostileStoreTest, AFullDiskAndAReadOnlyFolderAreNamedAsSuch) {
         check.expect(!ImportDisplayFile(mine, d), "imported into a read-only folder");
         check.expect(reported(folderWords), "import: " + allReports());
         TestDisplayInstall install;
-        check.expect(!install.install(mine), "installed into a read-only folder");
+        check.expect(install.install(mine) == TestDisplayInstall::Result::Failed, "installed into a read-only folder");
         check.expect(install.problem() == folderWords, "install: " + install.problem());
         addModule(d.modules, kKindStar);
         check.expect(!SaveDisplay("Mine", d), "saved into a read-only folder");
@@ -491,7 +491,7 @@ TEST_F(HostileStoreTest, AFullDiskAndAReadOnlyFolderAreNamedAsSuch) {
         check.expect(describeFileFailure(lastFileFailure()) == "the disk is full",
                      "save: " + describeFileFailure(lastFileFailure()));
         TestDisplayInstall install;
-        check.expect(!install.install(mine), "installed on a full disk");
+        check.expect(install.install(mine) == TestDisplayInstall::Result::Failed, "installed on a full disk");
         check.expect(install.problem() == "the disk is full", "install: " + install.problem());
         check.expect(CaptureDisplay(d).empty(), "a snapshot was saved on a full disk");
         check.expect(reported("the disk is full"), "capture: " + allReports());
