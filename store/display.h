@@ -17,6 +17,8 @@ inline constexpr std::string_view kActiveValue = "Active";
 inline constexpr std::string_view kTestingDisplay = "Testing Current Settings";
 inline constexpr std::string_view kPreviewDisplay = "Preview";
 inline constexpr std::string_view kSoundDisplay = "[R] Saved Sound Settings";
+// The settings value kept while the factory displays are being made.
+inline constexpr std::string_view kFactorySetPendingValue = "FactorySetPending";
 inline constexpr uint32_t kDisplayMagic = 1107313153;
 inline constexpr int kFactoryKindCount = 17; // "[D] Bezier" .. "[D] Cube"
 // What one display may hold; a file with more loads this much, with a warning.

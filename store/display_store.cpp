@@ -128,8 +128,14 @@ void StartDisplayStore(Display& display) {
 
     PaletteEngine& engine = display.palette();
     bool factoryFailed = false;
-    if (!AnyDisplayFileExists()) {
+    // Kept while the set is being made, so a first run killed halfway is
+    // completed by the next start (which finds display files already).
+    const bool pending = GetSaverInt(kFactorySetPendingValue).value_or(0) != 0;
+    if (pending || !AnyDisplayFileExists()) {
+        SetSaverInt(kFactorySetPendingValue, 1);
         auto makeFactory = [&](int32_t kind, std::string name) {
+            // Saves are whole or nothing: one that exists is done.
+            if (pending && DisplayFileExists(name)) return true;
             freeAllModules(display.modules);
             addModule(display.modules, kind);
             ResetPaletteDefaults(engine);
@@ -155,6 +161,8 @@ void StartDisplayStore(Display& display) {
             for (const auto& [kind, name] : factory) DeleteDisplayFile(name);
             display_detail::report("cannot make the factory displays in " + SettingsFolder() + ": " +
                                    describeFileFailure(why));
+        } else {
+            SetSaverValue(kFactorySetPendingValue, kRegBinary, {});
         }
     }
 

@@ -66,6 +66,50 @@ TEST_F(DisplayTest, FactoryDisplaysAppearOnAFirstRunAndRoundTripByteForByte) {
     }
 }
 
+// A first run killed while it writes the factory displays leaves some of
+// them, its mark still set; the next start fills in the missing ones and
+// leaves what is there (a user's display too) as it is.
+TEST_F(DisplayTest, AFirstRunCutShortIsCompletedByTheNextStart) {
+    StartDisplayStore(*display);
+    const std::vector<std::string> all = ListDisplayNames();
+    ASSERT_EQ(all.size(), 18u);
+    EXPECT_FALSE(GetSaverInt(kFactorySetPendingValue)) << "the mark stays after a whole set";
+    const std::string bezierBefore = fileText("[D] Bezier");
+    struct Cut {
+        const char* what;
+        std::vector<std::string> removed;
+    };
+    const Cut cuts[] = {
+        {"killed after nine", {"[D] Wave", "[D] Wander", "[D] Cube", "[D] Line", "[D] Squiggle", "[D] Flow",
+                               "[D] Whip", "[D] Ray", "[R] Saved Sound Settings"}},
+        {"killed before the last", {"[R] Saved Sound Settings"}},
+        {"killed after the last, before the mark went", {}},
+        {"killed before the first", {}},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.what);
+        SetSaverInt(kFactorySetPendingValue, 1);
+        if (std::string_view(c.what) == "killed before the first")
+            for (const std::string& name : all) DeleteDisplayFile(name);
+        for (const std::string& name : c.removed) ASSERT_TRUE(DeleteDisplayFile(name));
+        SetSaverString(kActiveValue, "[D] Vortex"); // where the interrupted saves left it
+        add(kKindStar);
+        ASSERT_TRUE(SaveDisplay("Mine", *display));
+        const std::string mine = fileText("Mine");
+        Display d;
+        StartDisplayStore(d);
+        std::vector<std::string> names = ListDisplayNames();
+        EXPECT_EQ(names.size(), 19u);
+        for (const std::string& name : all) EXPECT_TRUE(DisplayFileExists(name)) << name;
+        EXPECT_EQ(fileText("Mine"), mine);
+        EXPECT_EQ(fileText("[D] Bezier"), bezierBefore);
+        EXPECT_FALSE(GetSaverInt(kFactorySetPendingValue));
+        if (!c.removed.empty()) EXPECT_EQ(GetSaverString(kActiveValue), "[R] Saved Sound Settings");
+        DeleteDisplayFile("Mine");
+        freeAllModules(display->modules);
+    }
+}
+
 TEST_F(DisplayTest, ASecondStartKeepsTheUsersDisplaysAndTheActiveOne) {
     add(kKindStar);
     ASSERT_TRUE(SaveDisplay("Mine", *display));
