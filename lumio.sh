@@ -15,6 +15,7 @@ PACKAGES=(
     clang libclang-rt-14-dev                          # fuzz targets (libFuzzer)
     g++-mingw-w64-x86-64-posix                        # the Windows cross build
     wine wine64 xvfb x11-utils xdotool imagemagick    # Windows tests and screenshots
+    xscreensaver                                      # the XScreenSaver test of `lumio --root`
 )
 
 log() { printf '== %s\n' "$*" >&2; }
