@@ -98,13 +98,14 @@ TEST_F(DisplayTest, AFirstRunCutShortIsCompletedByTheNextStart) {
         const std::string mine = fileText("Mine");
         Display d;
         StartDisplayStore(d);
-        std::vector<std::string> names = ListDisplayNames();
-        EXPECT_EQ(names.size(), 19u);
+        EXPECT_EQ(ListDisplayNames().size(), 19u);
         for (const std::string& name : all) EXPECT_TRUE(DisplayFileExists(name)) << name;
         EXPECT_EQ(fileText("Mine"), mine);
         EXPECT_EQ(fileText("[D] Bezier"), bezierBefore);
         EXPECT_FALSE(GetSaverInt(kFactorySetPendingValue));
-        if (!c.removed.empty()) EXPECT_EQ(GetSaverString(kActiveValue), "[R] Saved Sound Settings");
+        if (!c.removed.empty()) {
+            EXPECT_EQ(GetSaverString(kActiveValue), "[R] Saved Sound Settings");
+        }
         DeleteDisplayFile("Mine");
         freeAllModules(display->modules);
     }
