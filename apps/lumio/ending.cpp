@@ -15,8 +15,9 @@ namespace {
 
 // How often the watcher looks at the clock while waiting for signals.
 constexpr long kWatchSliceNs = 20'000'000;
-// How long the forced end waits for a restore another thread is running.
-constexpr std::chrono::milliseconds kRestoreWait{50};
+// How long the forced end waits for a restore another thread is running (a
+// few writes of the settings file); it is never cut off halfway before that.
+constexpr std::chrono::milliseconds kRestoreWait{2000};
 
 std::atomic<int32_t> g_requested{0};
 std::atomic<int32_t> g_exitCode{0};
@@ -78,8 +79,11 @@ ForcedEndRestore::ForcedEndRestore(std::function<void()> restore) {
     g_restore = std::move(restore);
 }
 
+// The restore runs here too, under the lock: a forced end meanwhile waits for
+// it rather than end the process in the middle of it.
 ForcedEndRestore::~ForcedEndRestore() {
     std::lock_guard lock(g_restoreMutex);
+    if (g_restore) g_restore();
     g_restore = nullptr;
 }
 

@@ -24,8 +24,8 @@ public:
 };
 
 // What must be put back however the process ends (the try-out's "Active"),
-// while this object lives: the forced end runs it. It must be safe from any
-// thread and do nothing when it was done already.
+// while this object lives: the forced end runs it, and so does the object's
+// end. It must be safe from any thread and do nothing when it was done already.
 class ForcedEndRestore {
 public:
     explicit ForcedEndRestore(std::function<void()> restore);

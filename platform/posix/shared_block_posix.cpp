@@ -179,7 +179,9 @@ Opened openLocked(const SharedBlockLocation& where, uint32_t lockWaitMs, SharedB
             close(fd);
             continue;
         }
-        if (created) {
+        // Empty and ours alone: its creator died before sizing it, so we
+        // make it as its creator would have.
+        if (created || (alone && st.st_size == 0)) {
             if (ftruncate(fd, static_cast<off_t>(kSharedBlockSize)) != 0) {
                 removeObject(where);
                 close(fd);

@@ -11,6 +11,9 @@ for size in 0 100 4096; do
     "$PUBLISHER" --shrink "$size" >/dev/null || fail "the publisher could not shrink the block"
     sleep 1 # frames that read and write the block's fields past its new end
     still_stops "the block cut to $size bytes"
+    # A lumio that had to be ended by its watchdog (a loaded machine) leaves
+    # the cut block, which the next one would rightly refuse.
+    rm -f "$XDG_RUNTIME_DIR/LUMAURLSharedFileMappingQXZW"
 done
 
 # A block already too small when lumio starts is another program's: refused.
