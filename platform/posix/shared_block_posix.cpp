@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -137,6 +138,14 @@ bool lockWithin(int fd, int operation, uint32_t waitMs) {
     }
 }
 
+// An object's creator sizes it right after creating it; one still empty a
+// second later has lost its creator.
+bool madeLongAgo(const struct stat& st) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - st.st_mtim.tv_sec > 1;
+}
+
 struct Opened {
     int fd = -1;
     bool created = false;
@@ -179,9 +188,9 @@ Opened openLocked(const SharedBlockLocation& where, uint32_t lockWaitMs, SharedB
             close(fd);
             continue;
         }
-        // Empty and ours alone: its creator died before sizing it, so we
-        // make it as its creator would have.
-        if (created || (alone && st.st_size == 0)) {
+        // Empty, ours alone and made a while ago: its creator died before
+        // sizing it (a live one sizes it at once), so we make it as it would have.
+        if (created || (alone && st.st_size == 0 && madeLongAgo(st))) {
             if (ftruncate(fd, static_cast<off_t>(kSharedBlockSize)) != 0) {
                 removeObject(where);
                 close(fd);
