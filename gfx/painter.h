@@ -127,6 +127,15 @@ public:
         work_ = 0;
     }
     bool workLeft() const { return budget_ < 0 || work_ < budget_; }
+    // Work that must be done whatever the budget says (a wipe's closing black
+    // fill: leaving the frame half wiped would be wrong); still counted.
+    template <typename Work>
+    void unmetered(Work&& work) {
+        const int64_t budget = budget_;
+        budget_ = -1;
+        work();
+        budget_ = budget;
+    }
     int64_t workDone() const { return work_; }
     // INT64_MAX without a budget.
     int64_t workRemaining() const { return budget_ < 0 ? INT64_MAX : std::max<int64_t>(budget_ - work_, 0); }

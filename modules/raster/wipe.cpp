@@ -139,7 +139,8 @@ void runWipe(ModuleContext& ctx, WipeState& s) {
         default: scatterBlocks(ctx, s); break;
         }
     }
-    ctx.dc->PatBlt(0, 0, ctx.dc->width(), ctx.dc->height(), gfx::Rop::Blackness);
+    gfx::Painter& dc = *ctx.dc;
+    dc.unmetered([&] { dc.PatBlt(0, 0, dc.width(), dc.height(), gfx::Rop::Blackness); });
 }
 
 } // namespace

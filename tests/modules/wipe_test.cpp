@@ -112,6 +112,20 @@ TEST_F(WipeTest, EveryTypeEndsBlackAlsoWhenTheDisplayStopsHalfway) {
     }
 }
 
+// The frame's drawing budget may be spent by the kinds drawn before Wipe;
+// the shapes are then refused, but the closing fill is not.
+TEST_F(WipeTest, ASpentDrawingBudgetStillEndsBlack) {
+    for (int32_t type = 0; type <= kWipeRandomBlocks; ++type) {
+        SCOPED_TRACE(kTypeNames[type]);
+        Wipe w(64, 48, type);
+        w.begin(3);
+        w.paint();
+        w.painter.setWorkBudget(0);
+        ASSERT_EQ(w.draw(), 0);
+        EXPECT_EQ(w.lit(), 0);
+    }
+}
+
 TEST_F(WipeTest, FreeWipesOnceMoreOnlyWhileTheDisplayRuns) {
     for (int32_t type = 0; type <= kWipeRandomBlocks; ++type) {
         SCOPED_TRACE(kTypeNames[type]);
