@@ -99,6 +99,21 @@ private:
     uint32_t now_ = 0;
 };
 
+// The clock the modules see. A module that sleeps inside its draw (a wipe
+// paced for the eye, a picture waiting for its loader) shows what it has
+// drawn so far and leaves the frame to the palette thread and the loader
+// while it sleeps; its drawing budget starts afresh after each sleep.
+class DisplayRun::ModuleClock final : public Clock {
+public:
+    explicit ModuleClock(DisplayRun& run) : run_(run) {}
+    uint32_t ticks() override { return run_.clock().ticks(); }
+    void sleep(uint32_t ms) override { run_.moduleSleep(ms); }
+    TimeOfDay timeOfDay() override { return run_.clock().timeOfDay(); }
+
+private:
+    DisplayRun& run_;
+};
+
 DisplayRun::DisplayRun(RunHost& host, Presenter& presenter, RunStore& store, gfx::Surface& frame, Clock& clock,
                        SharedBlock block, RunConfig config)
     : host_(host), presenter_(presenter), store_(store), frame_(frame), painter_(frame), baseClock_(clock), block_(block), config_(config),
@@ -107,6 +122,7 @@ DisplayRun::DisplayRun(RunHost& host, Presenter& presenter, RunStore& store, gfx
         virtual_ = std::make_unique<VirtualTime>(*this, baseClock_);
         virtual_->sync();
     }
+    moduleClock_ = std::make_unique<ModuleClock>(*this);
 }
 
 DisplayRun::~DisplayRun() {
@@ -212,6 +228,25 @@ void DisplayRun::paletteStep() {
 
 void DisplayRun::presentFrame() { presenter_.present(frame_, colours()); }
 
+void DisplayRun::moduleSleep(uint32_t ms) {
+    Clock& c = clock();
+    if (!insideDraws_) {
+        c.sleep(ms);
+        return;
+    }
+    presentFrame();
+    if (virtual_) {
+        drawing_ = false;
+        c.sleep(ms);
+        drawing_ = true;
+    } else {
+        drawLock_->unlock();
+        c.sleep(ms);
+        drawLock_->lock();
+    }
+    painter_.setWorkBudget(frameWorkBudget(frame_.width(), frame_.height()));
+}
+
 // ---------------------------------------------------------------------------
 // The display thread
 // ---------------------------------------------------------------------------
@@ -225,7 +260,7 @@ void DisplayRun::setFrameSurface() {
     lists.environment.dc = &painter_;
     lists.environment.width = frame_.width();
     lists.environment.height = frame_.height();
-    lists.environment.clock = &c;
+    lists.environment.clock = moduleClock_.get();
     lists.environment.displayRunning = &state_.displayRunning;
 }
 
@@ -337,7 +372,11 @@ bool DisplayRun::frame() {
         host_.updateOverlays();
 
         state_.setActivity(breadcrumb::drawingModules);
+        insideDraws_ = true;
+        drawLock_ = virtual_ ? nullptr : &lock;
         drawModules();
+        insideDraws_ = false;
+        drawLock_ = nullptr;
         state_.setActivity(breadcrumb::homingSound);
         homingStep(options_.homingRate, c.ticks());
         host_.flush();

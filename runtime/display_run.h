@@ -146,6 +146,7 @@ public:
 
 private:
     class VirtualTime;
+    class ModuleClock;
 
     void displayThreadMain();
     void paletteThreadMain();
@@ -160,6 +161,7 @@ private:
     void readOptions();
     bool blankDue(uint32_t now) const;
     void sleepWhileRunning(uint32_t ms);
+    void moduleSleep(uint32_t ms);
     // The requests other programs set in the shared block, each served at
     // most once per its interval: a flood of them cannot stall the loop.
     enum class Request { Reload, Save, Capture, Wallpaper, Restart, Count };
@@ -172,6 +174,7 @@ private:
     gfx::Painter painter_;
     Clock& baseClock_;
     std::unique_ptr<VirtualTime> virtual_;
+    std::unique_ptr<ModuleClock> moduleClock_;
     SharedBlock block_;
     RunConfig config_;
     RunState& state_;
@@ -179,6 +182,10 @@ private:
     std::unique_ptr<PaletteEngine> palette_;
     std::mutex frameLock_;
     bool drawing_ = false; // virtual time: the display holds the frame
+    // While the modules draw: the frame lock the display thread holds (real
+    // time), which a module's sleep lets go of.
+    bool insideDraws_ = false;
+    std::unique_lock<std::mutex>* drawLock_ = nullptr;
     uint32_t blankDeadline_ = 0;
     // When each request was served last (none yet: at once).
     std::array<std::optional<uint32_t>, static_cast<std::size_t>(Request::Count)> servedAt_{};

@@ -235,5 +235,30 @@ TEST_F(DisplayLoop, ColoursOfAStillPictureMoveBetweenFrames) {
     EXPECT_NE(host.shown.front(), host.shown.back());
 }
 
+
+// A draw that takes its time, as a wipe paced for the eye does: five strokes
+// with a sleep of 100 ms after each, each stroke costing the whole budget.
+int32_t slowDraw(ModuleContext& m) {
+    gfx::Painter& dc = *m.dc;
+    for (int i = 0; i < 5; ++i) {
+        dc.setWorkBudget(0); // as if the frame's budget were spent
+        dc.PatBlt(0, 0, 1, 1, gfx::Rop::Whiteness);
+        m.clock->sleep(100);
+        dc.SetPixel(i, 1, gfx::kWhite); // drawn: the sleep gave the budget back
+    }
+    return 0;
+}
+
+TEST_F(DisplayLoop, AModuleThatSleepsInItsDrawIsShownAndGivesTheFrameUp) {
+    host.keep = true;
+    start([](ModuleLists& l) { addProbeModule(l, kKindWipe).ops.draw = DrawOperation{slowDraw}; });
+    const int before = host.presents.load();
+    ASSERT_EQ(frames(1), 1);
+    // Shown at each of its sleeps, and the palette's steps inside them are
+    // shown too (the frame is not held while the module sleeps).
+    EXPECT_GE(host.presents.load() - before, 5 + 1 + 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(frame.at(i, 1), 255) << i;
+}
+
 } // namespace
 } // namespace lumio::test
