@@ -13,6 +13,7 @@
 #include "modules/raster/effect.h"
 #include "modules/raster/plasma.h"
 #include "modules/raster/wipe.h"
+#include "modules/vector/polygon.h"
 #include "modules/vector/vortex.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
@@ -121,6 +122,22 @@ void BM_VortexDrawAtMost(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_VortexDrawAtMost)->Unit(benchmark::kMillisecond);
+
+// The most work Polygon's controls allow per call: 20 corners in 50 rotated
+// copies, each in 20 x 20 tiles (20,000 polygons), outlined.
+void BM_PolygonDrawAtMost(benchmark::State& state) {
+    FullHdModule m(kKindPolygon);
+    using namespace polygon_slot;
+    for (auto [slot, value] : {std::pair{kVertices, 20}, {kSymmetry, 50}, {kXTiling, 20}, {kYTiling, 20}, {kOutline, 1}})
+        m.module->control(slot).value = value;
+    m.module->ops.start(*m.module);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(m.module->ops.draw(*m.module));
+        m.clock.advance(30);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PolygonDrawAtMost)->Unit(benchmark::kMillisecond);
 
 // One whole wipe per call, of the type given and otherwise the default
 // values (held, not drawn at random): "Draw/Wipe" below meets a wipe only
