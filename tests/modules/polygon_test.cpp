@@ -251,19 +251,7 @@ TEST_F(PolygonTest, TilesShowThePolygonWhereTheTileTypeAdmitsIt) {
         p.set(kTileType, c.tileType).set(kXTiling, c.cx).set(kYTiling, c.cy).set(kSymmetry, 1).set(kVertices, 5);
         p.set(kSpeed, 7).begin(29);
         p.run(12);
-        const int tw = 96 / c.cx, th = 72 / c.cy;
-        for (int n = 0; n < c.cx; ++n)
-            for (int i = 0; i < c.cy; ++i) {
-                int lit = 0;
-                for (int y = i * th; y < (i + 1) * th; ++y)
-                    for (int x = n * tw; x < (n + 1) * tw; ++x) lit += p.frame.at(x, y) != 0;
-                const bool admitted = std::find(c.lit.begin(), c.lit.end(), std::pair{n, i}) != c.lit.end();
-                EXPECT_EQ(lit > 0, admitted) << "tile " << n << "," << i;
-            }
-        for (auto [n, i] : c.same)
-            for (int y = 0; y < th; ++y)
-                for (int x = 0; x < tw; ++x)
-                    ASSERT_EQ(p.frame.at(n * tw + x, i * th + y), p.frame.at(x, y)) << n << "," << i;
+        expectTilesShown(p.frame, c.cx, c.cy, c.lit, c.same);
     }
 }
 
