@@ -15,6 +15,7 @@
 #include "modules/raster/effect.h"
 #include "modules/raster/plasma.h"
 #include "modules/raster/wipe.h"
+#include "modules/vector/line.h"
 #include "modules/vector/polygon.h"
 #include "modules/vector/vortex.h"
 #include "platform/clock.h"
@@ -135,6 +136,17 @@ void BM_PolygonDrawAtMost(benchmark::State& state) {
                    {{kVertices, 20}, {kSymmetry, 50}, {kXTiling, 20}, {kYTiling, 20}, {kOutline, 1}});
 }
 BENCHMARK(BM_PolygonDrawAtMost)->Unit(benchmark::kMillisecond);
+
+// The most work Line's controls allow per call: 400 strips in 20 rotated
+// copies, each in 20 x 20 tiles, filled by the segment and again by the
+// eraser's replay (6,400,000 polygons).
+void BM_LineDrawAtMost(benchmark::State& state) {
+    using namespace line_slot;
+    drawWithValues(state, kKindLine,
+                   {{kColors, 400}, {kSymmetry, 20}, {kXTiling, 20}, {kYTiling, 20}, {kTrailLength, 1},
+                    {kDeltaX1, 50}, {kDeltaY2, 50}});
+}
+BENCHMARK(BM_LineDrawAtMost)->Unit(benchmark::kMillisecond);
 
 // One whole wipe per call, of the type given and otherwise the default
 // values (held, not drawn at random): "Draw/Wipe" below meets a wipe only
