@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/random.h"
@@ -13,6 +15,8 @@
 #include "modules/raster/effect.h"
 #include "modules/raster/plasma.h"
 #include "modules/raster/wipe.h"
+#include "modules/vector/line.h"
+#include "modules/vector/polygon.h"
 #include "modules/vector/vortex.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
@@ -41,15 +45,24 @@ struct FullHdModule {
     ~FullHdModule() { module->ops.free(*module); }
 };
 
-// Ten rotated copies of one wide curve per call; the default trail is never erased.
-void BM_BezierDraw(benchmark::State& state) {
-    FullHdModule m(kKindBezier);
+// Draw calls 30 ms apart, as the display loop makes them, of a module
+// started again with these control values (none: the defaults as started).
+using ControlValues = std::initializer_list<std::pair<int, int32_t>>;
+void drawWithValues(benchmark::State& state, int32_t kind, ControlValues values) {
+    FullHdModule m(kind);
+    if (values.size() != 0) {
+        for (auto [slot, value] : values) m.module->control(slot).value = value;
+        m.module->ops.start(*m.module);
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(m.module->ops.draw(*m.module));
         m.clock.advance(30);
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+// Ten rotated copies of one wide curve per call; the default trail is never erased.
+void BM_BezierDraw(benchmark::State& state) { drawWithValues(state, kKindBezier, {}); }
 BENCHMARK(BM_BezierDraw)->Unit(benchmark::kMicrosecond);
 
 // Growing clouds: 512 subdivisions per call, a stretched picture every 5 s,
@@ -108,19 +121,32 @@ BENCHMARK(BM_VortexDraw)->Unit(benchmark::kMicrosecond);
 // The most work the controls allow per call: 500 bands in each of 20 x 20
 // tiles (200,000 polygons), the ring rippled and straightened into 20 sides.
 void BM_VortexDrawAtMost(benchmark::State& state) {
-    FullHdModule m(kKindVortex);
     using namespace vortex_slot;
-    for (auto [slot, value] : {std::pair{kVertices, 500}, {kXTiling, 20}, {kYTiling, 20}, {kSides, 20},
-                               {kRadiusFlux, 100}, {kFluxAmplitude, 400}, {kCollapseRate, 1}})
-        m.module->control(slot).value = value;
-    m.module->ops.start(*m.module);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(m.module->ops.draw(*m.module));
-        m.clock.advance(30);
-    }
-    state.SetItemsProcessed(state.iterations());
+    drawWithValues(state, kKindVortex,
+                   {{kVertices, 500}, {kXTiling, 20}, {kYTiling, 20}, {kSides, 20}, {kRadiusFlux, 100},
+                    {kFluxAmplitude, 400}, {kCollapseRate, 1}});
 }
 BENCHMARK(BM_VortexDrawAtMost)->Unit(benchmark::kMillisecond);
+
+// The most work Polygon's controls allow per call: 20 corners in 50 rotated
+// copies, each in 20 x 20 tiles (20,000 polygons), outlined.
+void BM_PolygonDrawAtMost(benchmark::State& state) {
+    using namespace polygon_slot;
+    drawWithValues(state, kKindPolygon,
+                   {{kVertices, 20}, {kSymmetry, 50}, {kXTiling, 20}, {kYTiling, 20}, {kOutline, 1}});
+}
+BENCHMARK(BM_PolygonDrawAtMost)->Unit(benchmark::kMillisecond);
+
+// The most work Line's controls allow per call: 400 strips in 20 rotated
+// copies, each in 20 x 20 tiles, filled by the segment and again by the
+// eraser's replay (6,400,000 polygons).
+void BM_LineDrawAtMost(benchmark::State& state) {
+    using namespace line_slot;
+    drawWithValues(state, kKindLine,
+                   {{kColors, 400}, {kSymmetry, 20}, {kXTiling, 20}, {kYTiling, 20}, {kTrailLength, 1},
+                    {kDeltaX1, 50}, {kDeltaY2, 50}});
+}
+BENCHMARK(BM_LineDrawAtMost)->Unit(benchmark::kMillisecond);
 
 // One whole wipe per call, of the type given and otherwise the default
 // values (held, not drawn at random): "Draw/Wipe" below meets a wipe only
@@ -205,14 +231,7 @@ BENCHMARK(BM_EffectBurst)->Args({100, 80})->Args({10, 10})->Args({500, 500})->Un
 // being written answers at once. Kinds whose draw holds a finished picture
 // for a while (Plasma) are measured over holds and work alike here; their
 // own benchmarks above measure the work alone.
-void BM_KindDraw(benchmark::State& state, int32_t kind) {
-    FullHdModule m(kind);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(m.module->ops.draw(*m.module));
-        m.clock.advance(30);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+void BM_KindDraw(benchmark::State& state, int32_t kind) { drawWithValues(state, kind, {}); }
 
 const bool kEveryKindRegistered = [] {
     for (int32_t kind = 0; kind <= kKindBitmap; ++kind)

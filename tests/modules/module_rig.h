@@ -3,9 +3,11 @@
 // that runs, driven the way the display loop drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/random.h"
@@ -74,7 +76,35 @@ struct ModuleRig {
         return n;
     }
     int lit() const { return frame.width() * frame.height() - countValue(0); }
+    // The lowest palette index a lit pixel shows; 256 when nothing is lit. For
+    // a kind whose call j draws index j, the oldest call still to be seen.
+    int lowestIndexShown() const {
+        int lowest = 256;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                if (frame.at(x, y) != 0) lowest = std::min(lowest, frame.at(x, y) - gfx::kFirstLogicalValue);
+        return lowest;
+    }
 };
+
+// Tile (n, i) of a cx x cy grid over the frame shows something exactly when
+// it is in `lit`, and each tile in `same` equals tile (0, 0) moved over.
+inline void expectTilesShown(const gfx::Surface& frame, int cx, int cy, const std::vector<std::pair<int, int>>& lit,
+                             const std::vector<std::pair<int, int>>& same) {
+    const int tw = frame.width() / cx, th = frame.height() / cy;
+    for (int n = 0; n < cx; ++n)
+        for (int i = 0; i < cy; ++i) {
+            int shown = 0;
+            for (int y = i * th; y < (i + 1) * th; ++y)
+                for (int x = n * tw; x < (n + 1) * tw; ++x) shown += frame.at(x, y) != 0;
+            const bool admitted = std::find(lit.begin(), lit.end(), std::pair{n, i}) != lit.end();
+            EXPECT_EQ(shown > 0, admitted) << "tile " << n << "," << i;
+        }
+    for (auto [n, i] : same)
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x)
+                ASSERT_EQ(frame.at(n * tw + x, i * th + y), frame.at(x, y)) << n << "," << i << " at " << x << "," << y;
+}
 
 // Every test starts from the evaluator's start state, with a shared block
 // in plain memory that publishes no sound until a test says so.
