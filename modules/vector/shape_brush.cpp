@@ -34,6 +34,8 @@ int vertexCount(const ShapeBrush& b, int level) {
 
 bool drawsDots(const ShapeBrush& b) { return vertexCount(b, deepestLevel(b)) < 2; }
 
+bool stopped(const ShapeBrush& b) { return b.runFlag && b.runFlag->load(std::memory_order_relaxed) == 0; }
+
 void stampLevel(const ShapeBrush& b, gfx::Painter& dc, int level, int32_t x, int32_t y) {
     const int n = vertexCount(b, level);
     const int depth = deepestLevel(b);
@@ -169,6 +171,7 @@ void shapeBrushStroke(const ShapeBrush& brush, int32_t x1, int32_t y1, int32_t x
 
     if (length <= kLongestWalkedStroke) {
         gfx::LineDDA(x2, y2, x1, y1, [&](int x, int y) {
+            if (stopped(walk)) return;
             if (walk.stepCounter == 0) {
                 if (near.contains(x, y)) shapeBrushStamp(walk, x, y);
                 for (std::size_t i = 0; i < 3; ++i) walk.angle[i] += walk.spin[i];
@@ -187,6 +190,7 @@ void shapeBrushStroke(const ShapeBrush& brush, int32_t x1, int32_t y1, int32_t x
     gfx::walkLine(
         x2, y2, x1, y1,
         [&](int x, int y) {
+            if (stopped(walk)) return;
             const int64_t step = xMajor ? std::abs(int64_t{x} - x2) : std::abs(int64_t{y} - y2);
             if (cycle == 0 ? step != 0 : step % cycle != 0) return;
             const auto stamps = static_cast<float>(cycle == 0 ? 0 : step / cycle);

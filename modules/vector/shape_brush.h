@@ -12,6 +12,7 @@
 // number of shapeBrushStroke calls. Strokes leave the brush as it was, so
 // every stroke of a frame starts from the same angles.
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "gfx/painter.h"
@@ -38,6 +39,10 @@ struct ShapeBrush {
     gfx::Painter* surface = nullptr;  // none: the brush draws nothing
     uint8_t fillMode = 0;             // ShapeBrushFill
     uint8_t depth = 0;                // the deepest level drawn, 0..2
+    // The display's run flag (ModuleContext::displayRunning): once it reads
+    // 0 a stroke stamps nothing more, so a stop never waits for a long
+    // stroke of large nested stamps. None: strokes always finish.
+    const std::atomic<int32_t>* runFlag = nullptr;
     // What shapeBrushSelect replaced, for shapeBrushRelease to put back.
     bool selected = false;
     gfx::Pen previousPen{};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -400,6 +401,39 @@ TEST(ShapeBrush, StrokesFromFarOutsideDrawOnlyWhatReachesTheFrameAndEndAtOnce) {
     shapeBrushStroke(b, lo, 12, hi, 12);
     shapeBrushStroke(b, 30, lo, 30, hi);
     shapeBrushStroke(b, hi, 5, hi, 7);
+}
+
+TEST(ShapeBrush, AStrokeStampsNothingOnceTheDisplayHasStopped) {
+    // Short strokes and those from far outside alike; a plain-pen line is one primitive and is drawn.
+    struct Case {
+        const char* what;
+        std::array<int32_t, 3> vertices;
+        int32_t x2;
+        bool plainPen;
+    };
+    const Case cases[] = {
+        {"walked", {3, 0, 0}, 2, false},
+        {"from far outside", {3, 0, 0}, -3000000, false},
+        {"plain pen", {1, 0, 0}, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<int32_t> running{1};
+        Sheet unflagged(64, 24), going(64, 24), stopped(64, 24);
+        auto stroke = [&](Sheet& sheet, const std::atomic<int32_t>* flag) {
+            ShapeBrush b = steadyBrush(&sheet.painter, c.vertices, 11, {5, 0, 0}, 3, {1.0f, 0, 0});
+            b.runFlag = flag;
+            const ScopedShapeBrush selection(b, gfx::paletteIndex(kInk));
+            shapeBrushStroke(b, 60, 12, c.x2, 12);
+        };
+        stroke(unflagged, nullptr);
+        stroke(going, &running);
+        running = 0;
+        stroke(stopped, &running);
+        EXPECT_FALSE(unflagged.inked().empty());
+        EXPECT_EQ(going.picture(), unflagged.picture());
+        EXPECT_EQ(stopped.inked().empty(), !c.plainPen);
+    }
 }
 
 } // namespace
