@@ -1,7 +1,12 @@
 // Wander: one pen point moving at a constant velocity and bouncing off the edges,
-// each step drawn with a shape brush as rotated copies and tiles.
+// each step drawn with a shape brush as rotated copies and tiles, exactly as Star
+// draws its streaks. Nothing is erased and it never restarts by itself.
 #include "modules/vector/wander.h"
 
+#include <algorithm>
+
+#include "base/random.h"
+#include "gfx/painter.h"
 #include "modules/kinds.h"
 
 namespace lumio {
@@ -39,9 +44,93 @@ constexpr ControlDef kControls[] = {
 } // namespace
 
 // ---------------------------------------------------------------------------
+// Algorithms (the state, WanderState, is in the header)
+// ---------------------------------------------------------------------------
+void moveWanderPoint(WanderState& s) {
+    s.prevX = s.x;
+    s.prevY = s.y;
+    s.x += s.vx;
+    s.y += s.vy;
+    if (s.x > s.frameW) {
+        s.vx = -s.vx;
+        s.x = s.frameW;
+    }
+    if (s.y > s.frameH) {
+        s.vy = -s.vy;
+        s.y = s.frameH;
+    }
+    if (s.x < 0) {
+        s.x = 0;
+        s.vx = -s.vx;
+    }
+    if (s.y < 0) {
+        s.y = 0;
+        s.vy = -s.vy;
+    }
+}
+
+namespace {
+
+// Somewhere in the first third of the way to the centre, past its first sixth.
+// A frame too small to have a sixth starts on the edge.
+int32_t startingPlace(int32_t centre) {
+    const int32_t sixth = centre / 3;
+    return sixth + rand() % std::max<int32_t>(1, sixth);
+}
+
+// ---------------------------------------------------------------------------
 // Operations
 // ---------------------------------------------------------------------------
-// Staging: the drawing of this kind is not built yet.
-const ModuleOperations kWanderOperations = stagingOperations<kControls>;
+void startWander(ModuleContext& ctx, WanderState& s) {
+    s.vx = startValue(ctx, kXSpeed);
+    s.vy = startValue(ctx, kYSpeed);
+    s.tiling = {startValue(ctx, kXTiling), startValue(ctx, kYTiling), startValue(ctx, kTileType)};
+    s.symmetry = startValue(ctx, kSymmetry);
+    s.sweep = startValue(ctx, kSweep);
+    s.diameters = {startValue(ctx, kDiameter), startValue(ctx, kDiameter2), startValue(ctx, kDiameter3)};
+    s.spins = {brushSpinOf(startValue(ctx, kRotation)), brushSpinOf(startValue(ctx, kRotation2)),
+               brushSpinOf(startValue(ctx, kRotation3))};
+    s.sides = {startValue(ctx, kSides), startValue(ctx, kSides2), startValue(ctx, kSides3)};
+    // The stamps spread out as the point speeds up.
+    shapeBrushInit(s.brush, ctx.dc, s.sides, startValue(ctx, kType), (s.vx + s.vy) / 3 + 3, s.diameters, s.spins);
+    s.brush.runFlag = ctx.displayRunning;
+    s.frameW = ctx.width;
+    s.frameH = ctx.height;
+    s.cx = ctx.width >> 1;
+    s.cy = ctx.height >> 1;
+    s.colour = 0;
+    s.x = s.prevX = startingPlace(s.cx);
+    s.y = s.prevY = startingPlace(s.cy);
+}
+
+int32_t drawStep(ModuleContext& ctx, WanderState& s) {
+    s.colour = s.colour + 1 >= gfx::kLogicalEntries ? 0 : s.colour + 1;
+    const ScopedShapeBrush selection(s.brush, gfx::paletteIndex(s.colour));
+
+    // "Sweep" stays as it was at start.
+    readLiveControl(ctx, kXTiling, s.tiling.xTiling);
+    readLiveControl(ctx, kYTiling, s.tiling.yTiling);
+    readLiveControl(ctx, kSymmetry, s.symmetry);
+    readLiveBrushControls(ctx, s.brush, s.diameters);
+
+    moveWanderPoint(s);
+    // Every copy is turned, the first by 0.
+    drawStrokeCopies(ctx, s.brush, s.tiling, {s.cx, s.cy}, s.symmetry, symmetryStep(s.sweep, s.symmetry),
+                     {s.prevX, s.prevY}, {s.x, s.y});
+
+    // The stamps turn from one call to the next.
+    for (std::size_t level = 0; level < 3; ++level) s.brush.angle[level] += s.brush.spin[level];
+    return 0;
+}
+
+} // namespace
+
+const ModuleOperations kWanderOperations = {
+    .defineControls = defineControlsFrom<kControls>,
+    .draw = drawWith<WanderState, drawStep>,
+    .allocate = allocateWith<WanderState>,
+    .start = startWith<WanderState, startWander>,
+    .free = kFreeState,
+};
 
 } // namespace lumio
