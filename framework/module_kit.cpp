@@ -1,7 +1,10 @@
 #include "framework/module_kit.h"
 
+#include <algorithm>
+
 #include "base/numeric.h"
 #include "base/ticks.h"
+#include "gfx/painter.h"
 
 namespace lumio {
 
@@ -26,6 +29,18 @@ uint32_t durationMs(const ModuleContext& ctx) { return durationMs(ctx.control(kD
 uint32_t durationDeadline(const ModuleContext& ctx) { return ctx.ticks() + durationMs(ctx); }
 
 bool durationOver(const ModuleContext& ctx, uint32_t deadline) { return tickAfter(ctx.ticks(), deadline); }
+
+bool eraseWholeFigures(ModuleContext& ctx, int64_t figureWork, bool atLeastOne, const std::function<bool()>& more,
+                       const std::function<void()>& eraseOne) {
+    int64_t largest = figureWork;
+    for (bool first = true; more() && ctx.keepDrawing(); first = false) {
+        const int64_t before = ctx.dc ? ctx.dc->workDone() : 0;
+        if (ctx.dc && !(first && atLeastOne) && ctx.dc->workRemaining() < largest) break;
+        eraseOne();
+        largest = std::max(largest, (ctx.dc ? ctx.dc->workDone() : 0) - before);
+    }
+    return !more();
+}
 
 bool drawWindowClosed(ModuleContext& ctx) {
     return !drawWindowOpen(ctx.control(kDrawStartSlot).value, ctx.control(kDrawStopSlot).value);

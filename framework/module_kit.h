@@ -3,6 +3,7 @@
 // file holds its controls, its state and its algorithms and nothing else.
 // docs/MODULES.md walks through a kind, with Bezier as the example.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -108,6 +109,17 @@ bool durationOver(const ModuleContext& ctx, uint32_t deadline);
 // A restart from inside draw: the module's own start operation again, just as
 // the framework calls it (controls drawn and evaluated anew, then the kind's start).
 inline void restartModule(ModuleContext& ctx) { ctx.ops.start(ctx); }
+
+// A trail erased figure by figure (at a restart, at the free): `eraseOne`
+// again while `more` says a figure is left, the display runs and the frame's
+// drawing budget allows. It stops before a figure that would not fit in what
+// is left of the budget, judged by the largest figure met so far (at first
+// `figureWork`, the kind's own measure of one, or 0), so none is left half
+// erased and the next draws can go on; with `atLeastOne` the first figure is
+// erased whatever the budget says, so a call given to erasing always gets
+// on. Answers whether all are gone.
+bool eraseWholeFigures(ModuleContext& ctx, int64_t figureWork, bool atLeastOne, const std::function<bool()>& more,
+                       const std::function<void()>& eraseOne);
 
 // The draw window, asked once at the start of every draw call (drawWith does):
 // drawWindowOpen with "Draw Start" and "Draw Stop", which moves the gate

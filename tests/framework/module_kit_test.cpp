@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "base/random.h"
 #include "evaluator_fixture.h"
 #include "framework/module.h"
 #include "framework/module_kit.h"
+#include "gfx/painter.h"
+#include "gfx/surface.h"
 #include "platform/clock.h"
 
 namespace lumio {
@@ -187,6 +190,49 @@ TEST_F(ModuleKit, LiveControlsFollowTheirSourceInsideTheLimits) {
     block.setLevelRight(1e6f);
     readLiveControl(toy, toy_slot::kSpeed, value);
     EXPECT_EQ(value, 9);
+}
+
+// Five figures of a trail, each a filled square of the same cost, erased
+// under the painter's budget.
+TEST(ModuleKitErase, WholeFiguresWhileTheRunAndTheBudgetAllow) {
+    gfx::Surface surface(32, 32);
+    gfx::Painter painter(surface);
+    std::atomic<int32_t> running{1};
+    ModuleContext ctx;
+    ctx.dc = &painter;
+    ctx.displayRunning = &running;
+    auto square = [&painter] { painter.PatBlt(0, 0, 8, 8, gfx::Rop::Blackness); };
+    painter.setWorkBudget(-1);
+    square();
+    const int64_t figure = painter.workDone();
+    ASSERT_GT(figure, 0);
+
+    struct Case {
+        const char* what;
+        int64_t budget, estimate;
+        bool atLeastOne, run;
+        int erased;
+    };
+    const Case cases[] = {
+        {"no budget", -1, 0, false, true, 5},
+        {"room for two and a half", figure * 5 / 2, 0, false, true, 2},
+        {"the estimate keeps out a figure that would not fit", figure / 2, figure, false, true, 0},
+        {"without an estimate the first one is tried", figure / 2, 0, false, true, 1},
+        {"at least one whatever the budget", figure / 2, figure, true, true, 1},
+        {"the display has ended", -1, 0, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        running = c.run ? 1 : 0;
+        painter.setWorkBudget(c.budget);
+        int left = 5;
+        const bool allGone = eraseWholeFigures(ctx, c.estimate, c.atLeastOne, [&left] { return left > 0; }, [&] {
+            square();
+            --left;
+        });
+        EXPECT_EQ(5 - left, c.erased);
+        EXPECT_EQ(allGone, left == 0);
+    }
 }
 
 } // namespace
