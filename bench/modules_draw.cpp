@@ -17,6 +17,7 @@
 #include "modules/raster/wipe.h"
 #include "modules/vector/line.h"
 #include "modules/vector/polygon.h"
+#include "modules/vector/squiggle.h"
 #include "modules/vector/vortex.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
@@ -147,6 +148,18 @@ void BM_LineDrawAtMost(benchmark::State& state) {
                     {kDeltaX1, 50}, {kDeltaY2, 50}});
 }
 BENCHMARK(BM_LineDrawAtMost)->Unit(benchmark::kMillisecond);
+
+// The most work Squiggle's controls allow per call: 400 points in 20 rotated
+// copies, each in 20 x 20 tiles with a 50-pixel pen (8000 polylines), and as
+// many again for the eraser of a trail that is not endless.
+void BM_SquiggleDrawAtMost(benchmark::State& state) {
+    using namespace squiggle_slot;
+    drawWithValues(state, kKindSquiggle,
+                   {{kPoints, 400}, {kLatheX, 100}, {kLatheY, 100}, {kLatheZ, 100}, {kRadius, 100}, {kRotateX, 500},
+                    {kRotateY, 500}, {kRotateZ, 500}, {kXTiling, 20}, {kYTiling, 20}, {kSymmetry, 20}, {kWidth, 50},
+                    {kTrailLength, 1}});
+}
+BENCHMARK(BM_SquiggleDrawAtMost)->Unit(benchmark::kMillisecond);
 
 // One whole wipe per call, of the type given and otherwise the default
 // values (held, not drawn at random): "Draw/Wipe" below meets a wipe only
