@@ -15,6 +15,7 @@
 #include "modules/raster/effect.h"
 #include "modules/raster/plasma.h"
 #include "modules/raster/wipe.h"
+#include "modules/vector/flow.h"
 #include "modules/vector/line.h"
 #include "modules/vector/polygon.h"
 #include "modules/vector/squiggle.h"
@@ -160,6 +161,27 @@ void BM_SquiggleDrawAtMost(benchmark::State& state) {
                     {kTrailLength, 1}});
 }
 BENCHMARK(BM_SquiggleDrawAtMost)->Unit(benchmark::kMillisecond);
+
+// The most work Flow's controls allow per call: 198 rings of 20 sides in
+// 20 x 20 tiles with a 50-pixel pen, and as many again for the eraser
+// (158,400 polygons). Flat (argument 0), since the 3-D form drops the rings
+// behind the camera; argument 1 is every control at its maximum, the spins
+// and "Spacing" included.
+void BM_FlowDrawAtMost(benchmark::State& state) {
+    using namespace flow_slot;
+    if (state.range(0) == 0)
+        drawWithValues(state, kKindFlow,
+                       {{kSides, 20}, {kThickness, 50}, {kXRate, 100}, {kYRate, 100}, {kRotateRate, 100},
+                        {kDepth, 198}, {kXSpan, 50}, {kYSpan, 50}, {kXTiling, 20}, {kYTiling, 20}, {kFlux, 50},
+                        {kTrailLength, 1}});
+    else
+        drawWithValues(state, kKindFlow,
+                       {{kSides, 20}, {kThickness, 50}, {kXRate, 100}, {kYRate, 100}, {kRotateRate, 100},
+                        {kDepth, 198}, {kXSpan, 50}, {kYSpan, 50}, {kXTiling, 20}, {kYTiling, 20}, {kFlux, 50},
+                        {kTrailLength, 1}, {kXRotation, 100}, {kYRotation, 100}, {kZRotation, 100},
+                        {kSpacing, 100}});
+}
+BENCHMARK(BM_FlowDrawAtMost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One whole wipe per call, of the type given and otherwise the default
 // values (held, not drawn at random): "Draw/Wipe" below meets a wipe only
