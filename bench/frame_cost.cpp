@@ -89,6 +89,8 @@ FRAME_COST(BezierDefaults, kKindBezier, 1, Setting::Defaults, 400);
 FRAME_COST(BezierAllMax, kKindBezier, 1, Setting::AllMax, 12);
 FRAME_COST(BezierAllMaxClipped, kKindBezier, 1, Setting::AllMaxClipped, 12);
 FRAME_COST(EightBeziersAllMax, kKindBezier, 8, Setting::AllMax, 12);
+FRAME_COST(SquiggleAllMax, kKindSquiggle, 1, Setting::AllMax, 12);
+FRAME_COST(FlowAllMax, kKindFlow, 1, Setting::AllMax, 12);
 FRAME_COST(PlasmaDefaults, kKindPlasma, 1, Setting::Defaults, 400);
 FRAME_COST(PlasmaAllMax, kKindPlasma, 1, Setting::AllMax, 400);
 FRAME_COST(StarDefaults, kKindStar, 1, Setting::Defaults, 400);
