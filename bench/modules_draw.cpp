@@ -14,6 +14,7 @@
 #include "modules/raster/pattern.h"
 #include "modules/raster/effect.h"
 #include "modules/raster/plasma.h"
+#include "modules/raster/wave.h"
 #include "modules/raster/wipe.h"
 #include "modules/vector/flow.h"
 #include "modules/vector/line.h"
@@ -260,6 +261,45 @@ void BM_EffectBurst(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EffectBurst)->Args({100, 80})->Args({10, 10})->Args({500, 500})->Unit(benchmark::kMillisecond);
+
+// Rings of texture, two per call, with the next texture's start when they
+// meet; the "Duration" holds are skipped outside the timing. The arguments
+// name a set of controls: 0 the defaults (two random functions, cosine
+// texture, edges mirrored); 1 the heaviest per pixel (lattice noise read
+// three times a pixel by function 8, every pixel computed, both warps and the
+// warped chequerboard, noise); 2 every control at its maximum.
+void BM_WaveDraw(benchmark::State& state) {
+    using namespace wave_slot;
+    struct Setting {
+        int slot, value;
+    };
+    const std::vector<std::vector<Setting>> settings = {
+        {},
+        {{kTypeI, 8}, {kTypeII, 8}, {kTextureType, 1}, {kTurbulence, 99}, {kTurbulenceType, 4}, {kParametric, 1},
+         {kSymmetry, 0}, {kDiffuse, 64}, {kPolarPixel, 1}},
+        {{kTypeI, 13}, {kTypeII, 13}, {kTextureType, 1}, {kXDensity, 100}, {kYDensity, 100}, {kTurbulence, 100},
+         {kTurbulenceType, 5}, {kParametric, 1}, {kXTiling, 20}, {kYTiling, 20}, {kTileType, 5}, {kSymmetry, 20},
+         {kDiffuse, 64}, {kBanding, 1000}, {kPolarPixel, 1}, {kXPelSize, 100}, {kYPelSize, 100}},
+    };
+    FullHdModule m(kKindWave);
+    for (const Setting& c : settings[static_cast<std::size_t>(state.range(0))]) {
+        m.module->control(c.slot).value = c.value;
+        m.module->control(c.slot).source = kSourceSet;
+    }
+    m.module->ops.start(*m.module);
+    auto* s = static_cast<WaveState*>(m.module->state.get());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(m.module->ops.draw(*m.module));
+        m.clock.advance(30);
+        if (tickAfter(s->nextStart, m.clock.ticks())) {
+            state.PauseTiming();
+            m.clock.set(s->nextStart);
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WaveDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Every drawing kind with its default controls, one draw call per 30 ms of
 // virtual time, as the display loop calls it: "Draw/<Kind>". A kind still
