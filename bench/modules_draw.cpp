@@ -14,6 +14,7 @@
 #include "modules/raster/pattern.h"
 #include "modules/raster/effect.h"
 #include "modules/raster/plasma.h"
+#include "modules/raster/ray.h"
 #include "modules/raster/wave.h"
 #include "modules/raster/wipe.h"
 #include "modules/vector/flow.h"
@@ -262,32 +263,31 @@ void BM_EffectBurst(benchmark::State& state) {
 }
 BENCHMARK(BM_EffectBurst)->Args({100, 80})->Args({10, 10})->Args({500, 500})->Unit(benchmark::kMillisecond);
 
-// Rings of texture, two per call, with the next texture's start when they
-// meet; the "Duration" holds are skipped outside the timing. The arguments
-// name a set of controls: 0 the defaults (two random functions, cosine
-// texture, edges mirrored); 1 the heaviest per pixel (lattice noise read
-// three times a pixel by function 8, every pixel computed, both warps and the
-// warped chequerboard, noise); 2 every control at its maximum.
-void BM_WaveDraw(benchmark::State& state) {
-    using namespace wave_slot;
-    struct Setting {
-        int slot, value;
-    };
-    const std::vector<std::vector<Setting>> settings = {
-        {},
-        {{kTypeI, 8}, {kTypeII, 8}, {kTextureType, 1}, {kTurbulence, 99}, {kTurbulenceType, 4}, {kParametric, 1},
-         {kSymmetry, 0}, {kDiffuse, 64}, {kPolarPixel, 1}},
-        {{kTypeI, 13}, {kTypeII, 13}, {kTextureType, 1}, {kXDensity, 100}, {kYDensity, 100}, {kTurbulence, 100},
-         {kTurbulenceType, 5}, {kParametric, 1}, {kXTiling, 20}, {kYTiling, 20}, {kTileType, 5}, {kSymmetry, 20},
-         {kDiffuse, 64}, {kBanding, 1000}, {kPolarPixel, 1}, {kXPelSize, 100}, {kYPelSize, 100}},
-    };
-    FullHdModule m(kKindWave);
-    for (const Setting& c : settings[static_cast<std::size_t>(state.range(0))]) {
+// A control held at a value (and a source, "Set" unless said).
+struct ControlSetting {
+    int slot, value;
+    int32_t source = kSourceSet;
+};
+// A named set of controls; the name is the benchmark's label.
+struct NamedSetting {
+    const char* name;
+    std::vector<ControlSetting> controls;
+};
+
+// A kind painted ring by ring with the controls of one setting, its next
+// picture started when the rings meet; the "Duration" holds between pictures
+// (calls that answer at once) are skipped outside the timing.
+template <typename State>
+void drawRingKind(benchmark::State& state, int32_t kind, const std::vector<NamedSetting>& settings) {
+    FullHdModule m(kind);
+    const NamedSetting& setting = settings[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(setting.name);
+    for (const ControlSetting& c : setting.controls) {
         m.module->control(c.slot).value = c.value;
-        m.module->control(c.slot).source = kSourceSet;
+        m.module->control(c.slot).source = c.source;
     }
     m.module->ops.start(*m.module);
-    auto* s = static_cast<WaveState*>(m.module->state.get());
+    auto* s = static_cast<State*>(m.module->state.get());
     for (auto _ : state) {
         benchmark::DoNotOptimize(m.module->ops.draw(*m.module));
         m.clock.advance(30);
@@ -299,7 +299,44 @@ void BM_WaveDraw(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+// Rings of texture, two per call. The arguments name a set of controls: 0
+// the defaults (two random functions, cosine texture, edges mirrored); 1 the
+// heaviest per pixel (lattice noise read three times a pixel by function 8,
+// every pixel computed, both warps and the warped chequerboard, noise); 2
+// every control at its maximum.
+void BM_WaveDraw(benchmark::State& state) {
+    using namespace wave_slot;
+    drawRingKind<WaveState>(
+        state, kKindWave,
+        {{"defaults: cosine texture from its tables, folded edges", {}},
+         {"lattice noise from its tables, every pixel, warps",
+          {{kTypeI, 8}, {kTypeII, 8}, {kTextureType, 1}, {kTurbulence, 99}, {kTurbulenceType, 4}, {kParametric, 1},
+           {kSymmetry, 0}, {kDiffuse, 64}, {kPolarPixel, 1}}},
+         {"every control at its maximum",
+          {{kTypeI, 13}, {kTypeII, 13}, {kTextureType, 1}, {kXDensity, 100}, {kYDensity, 100}, {kTurbulence, 100},
+           {kTurbulenceType, 5}, {kParametric, 1}, {kXTiling, 20}, {kYTiling, 20}, {kTileType, 5}, {kSymmetry, 20},
+           {kDiffuse, 64}, {kBanding, 1000}, {kPolarPixel, 1}, {kXPelSize, 100}, {kYPelSize, 100}}}});
+}
 BENCHMARK(BM_WaveDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The perimeter strip turned, rippled and painted three rings a call. The
+// arguments: 0 the defaults (folded edges); 1 the heaviest per pixel (every
+// ring scaled from the whole strip, a live "Frequency" and "Amplitude" so the
+// ripple's sines are made anew every call, noise); 2 every control at its
+// maximum.
+void BM_RayDraw(benchmark::State& state) {
+    using namespace ray_slot;
+    drawRingKind<RayState>(
+        state, kKindRay,
+        {{"defaults: ripple terms kept, folded edges", {}},
+         {"ripple terms made every call, scaled rings",
+          {{kFrequency, 50, kSourceOscillate}, {kAmplitude, 12, kSourceOscFast}, {kFolding, 0}, {kDiffuse, 64}}},
+         {"every control at its maximum",
+          {{kFrequency, 200}, {kAmplitude, 200}, {kDensity, 500}, {kFolding, 20}, {kShiftRate, 500}, {kRayType, 3},
+           {kXTiling, 20}, {kYTiling, 20}, {kTileType, 5}, {kDiffuse, 64}}}});
+}
+BENCHMARK(BM_RayDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Every drawing kind with its default controls, one draw call per 30 ms of
 // virtual time, as the display loop calls it: "Draw/<Kind>". A kind still
