@@ -203,42 +203,6 @@ void BM_WipeDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_WipeDraw)->DenseRange(kWipeLeftToRight, kWipeRandomBlocks)->Unit(benchmark::kMillisecond);
 
-// Rings of interference patterns, three per call, with the next pattern's
-// start when they meet; the "Duration" holds between patterns (calls that
-// answer at once) are skipped outside the timing, as Plasma's are. The
-// arguments name a set of controls: 0 the defaults; 1 the heaviest per pixel
-// (30 waves summed per pixel with both warps, noise, one tile); 2 every
-// control at its maximum (Type 21 draws the function, 20 x 20 tiles).
-void BM_PatternDraw(benchmark::State& state) {
-    using namespace pattern_slot;
-    struct Setting {
-        int slot, value;
-    };
-    const std::vector<std::vector<Setting>> settings = {
-        {},
-        {{kWaves, 30}, {kType, 7}, {kTurbulence, 99}, {kTurbulenceType, 4}, {kParametric, 1}, {kDiffuse, 64}},
-        {{kWaves, 30}, {kTurbulence, 100}, {kType, 21}, {kParametric, 1}, {kTurbulenceType, 5},
-         {kPatternDensity, 100}, {kWaveType, 6}, {kFolding, 20}, {kXTiling, 20}, {kYTiling, 20}, {kTileType, 5},
-         {kDiffuse, 64}, {kBanding, 1000}},
-    };
-    FullHdModule m(kKindPattern);
-    for (const Setting& c : settings[static_cast<std::size_t>(state.range(0))])
-        m.module->control(c.slot).value = c.value;
-    m.module->ops.start(*m.module);
-    auto* s = static_cast<PatternState*>(m.module->state.get());
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(m.module->ops.draw(*m.module));
-        m.clock.advance(30);
-        if (tickAfter(s->nextStart, m.clock.ticks())) {
-            state.PauseTiming();
-            m.clock.set(s->nextStart);
-            state.ResumeTiming();
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_PatternDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-
 // Effect changes nothing with its default controls, so "Draw/Effect" says
 // little: here every call is a burst ("Duration" 0) of every operation over a
 // painted frame, with "X Strength" and "Y Strength" as the arguments: the
@@ -299,6 +263,24 @@ void drawRingKind(benchmark::State& state, int32_t kind, const std::vector<Named
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+// Rings of interference patterns, three per call. The arguments name a set
+// of controls: 0 the defaults; 1 the heaviest per pixel (30 waves summed per
+// pixel with both warps, noise, one tile); 2 every control at its maximum
+// (Type 21 draws the function, 20 x 20 tiles).
+void BM_PatternDraw(benchmark::State& state) {
+    using namespace pattern_slot;
+    drawRingKind<PatternState>(
+        state, kKindPattern,
+        {{"defaults", {}},
+         {"30 wave sums a pixel, warps, noise",
+          {{kWaves, 30}, {kType, 7}, {kTurbulence, 99}, {kTurbulenceType, 4}, {kParametric, 1}, {kDiffuse, 64}}},
+         {"every control at its maximum",
+          {{kWaves, 30}, {kTurbulence, 100}, {kType, 21}, {kParametric, 1}, {kTurbulenceType, 5},
+           {kPatternDensity, 100}, {kWaveType, 6}, {kFolding, 20}, {kXTiling, 20}, {kYTiling, 20}, {kTileType, 5},
+           {kDiffuse, 64}, {kBanding, 1000}}}});
+}
+BENCHMARK(BM_PatternDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Rings of texture, two per call. The arguments name a set of controls: 0
 // the defaults (two random functions, cosine texture, edges mirrored); 1 the
