@@ -8,7 +8,7 @@
 #include "base/random.h"
 #include "base/sine_table.h"
 #include "framework/module.h"
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 
 namespace lumio {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/random.h"
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 #include "gfx/painter.h"
 #include "modules/kinds.h"
 #include "palette/engine.h"

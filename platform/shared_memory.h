@@ -1,12 +1,12 @@
 #pragma once
-// Mapping the named shared block (framework/shared_block.h has its layout).
+// Mapping the named shared block (platform/shared_block.h has its layout).
 // Each platform maps the section (platform/win32, platform/posix); the check
 // of what it finds there is the same everywhere: prepareSharedBlock.
 #include <memory>
 #include <string>
 
 #include "base/version.h"
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 
 namespace lumio {
 

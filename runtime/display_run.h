@@ -24,7 +24,7 @@
 #include <thread>
 
 #include "framework/module.h"
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 #include "gfx/colour.h"
 #include "gfx/painter.h"
 #include "gfx/surface.h"

@@ -4,7 +4,7 @@
 // releases and mouse movements here.
 #include <cstdint>
 
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 #include "platform/keys.h"
 #include "runtime/run_state.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "framework/controls.h"
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 #include "platform/clock.h"
 #include "runtime/display_run.h"
 #include "runtime/run_state.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "base/strings.h"
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 #include "platform/process_lock.h"
 
 namespace lumio {

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 #include "platform/files.h"
 #include "store/display_common.h"
 #include "store/options.h"

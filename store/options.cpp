@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 #include "store/settings.h"
 
 namespace lumio {

@@ -38,14 +38,6 @@ PORTABLE = ["base", "gfx", "framework", "palette", "store", "modules", "images",
 OS_DIRS = ["posix", "win32"]
 PLATFORM_OS_MAY_INCLUDE = {"platform", "gfx", "base"}
 
-# Includes that break a rule on purpose, each with its reason.
-EXCEPTIONS = {
-    ("platform/shared_memory.h", "framework/shared_block.h"):
-        "the block's layout (size, name, version, field offsets) is defined once, with the framework that "
-        "reads it; the header includes only the standard library, so the platform's mapping code stamps "
-        "the block without depending on anything else of the framework",
-}
-
 CXX_HEADERS = set("""
 algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex concepts
 condition_variable coroutine deque exception execution expected filesystem flat_map flat_set format
@@ -131,8 +123,6 @@ def check(root):
             target_layer = layer_of(target)
             if target_layer is None:
                 continue  # a file beside this one, or outside the layers
-            if (path, name) in EXCEPTIONS:
-                continue
             if target_layer > layer_of(here):
                 problems.append(f"{where}: {here_top} may not include the higher layer {target.split('/')[0]}")
             elif here.startswith("platform/") and target.split("/")[0] not in PLATFORM_OS_MAY_INCLUDE:
@@ -157,7 +147,7 @@ def self_test():
         "gfx/font.cpp": '#include "gfx/font.h"\n#include <stb_truetype.h>\n#include "base/strings.h"\n',
         "gfx/present.cpp": "#include <immintrin.h>\n",
         "platform/files.h": '#include "base/strings.h"\n',
-        "platform/shared_memory.h": '#include "framework/shared_block.h"\n',
+        "platform/shared_memory.h": '#include "platform/shared_block.h"\n',
         "platform/posix/files_posix.cpp": '#include <unistd.h>\n#include <sys/stat.h>\n#include "platform/files.h"\n',
         "platform/win32/ui/gdi.cpp": '#include <windows.h>\n#include "gfx/colour.h"\n',
         "framework/module.h": '#include "platform/clock.h"\n',
@@ -184,7 +174,7 @@ def self_test():
         "apps/lumio/scr.cpp": '#include "apps/lumio-scr/screen_saver.h"\n',
         "store/a.cpp": '#include "images/b.h"\n',                        # peers both ways
         "images/b.cpp": '#include "store/a.h"\n',
-        "platform/posix/other.cpp": '#include "framework/shared_block.h"\n',  # the exception is one file's
+        "platform/posix/block.cpp": '#include "framework/controls.h"\n',
     }
     failures = []
     with tempfile.TemporaryDirectory() as root:

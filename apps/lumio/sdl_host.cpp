@@ -22,7 +22,7 @@
 #include "apps/lumio/host/sdl_screen.h"
 #include "apps/lumio/host/x_errors.h"
 #include "base/version.h"
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/shared_memory.h"

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "framework/controls.h"
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 
 namespace lumio {
 

@@ -14,7 +14,7 @@
 #include "framework/controls.h"
 #include "framework/module.h"
 #include "framework/module_kit.h"
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 #include "gfx/painter.h"
 #include "gfx/surface.h"
 #include "platform/clock.h"

@@ -11,7 +11,7 @@
 #include "base/random.h"
 #include "framework/controls.h"
 #include "framework/module.h"
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 #include "gfx/painter.h"
 #include "gfx/surface.h"
 #include "modules/random.h"

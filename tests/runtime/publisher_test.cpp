@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "framework/controls.h"
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 #include "platform/posix/shared_block_posix.h"
 
 namespace lumio {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "framework/module.h"
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 #include "gfx/surface.h"
 #include "palette/engine.h"
 #include "platform/clock.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 #include "platform/posix/shared_block_posix.h"
 #include "tests/store/temp_folder.h"
 

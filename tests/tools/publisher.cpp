@@ -23,7 +23,7 @@
 #include <string>
 #include <thread>
 
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 #include "platform/posix/shared_block_posix.h"
 
 namespace {

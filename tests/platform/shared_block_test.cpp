@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 
 namespace lumio {
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/shared_block.h"
+#include "platform/shared_block.h"
 
 #include <atomic>
 #include <bit>
