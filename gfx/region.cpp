@@ -135,8 +135,10 @@ Region Region::polyPolygon(std::span<const std::vector<PointF>> figures, FillMod
             if (e->y1 <= yc) continue; // finished
             active[keep++] = e;
             if (e->y0 > yc) continue;
-            const double t = (yc - e->y0) / (e->y1 - e->y0);
-            xs.push_back({e->x0 + t * (e->x1 - e->x0), e->dir});
+            // Multiplied before dividing: for integer vertices the product is
+            // exact and the quotient correctly rounded, so an edge through a
+            // lattice point meets it exactly, wherever the polygon lies.
+            xs.push_back({e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->dir});
         }
         active.resize(keep);
         std::sort(xs.begin(), xs.end());

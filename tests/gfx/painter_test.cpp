@@ -431,6 +431,30 @@ TEST(Regions, CombineAndRectangleNormalisation) {
     EXPECT_TRUE(e.contains(14, 12));
 }
 
+TEST(Regions, PolygonsAndEllipsesCoverTheSamePixelsWhereverTheyLie) {
+    // An edge through lattice points meets them exactly, near the origin as far
+    // from it: (22, -22) lies on the right edge (0, 0)-(49, -49), so it is out.
+    const Point wedge[] = {{0, 0}, {-6, -4}, {49, -49}};
+    EXPECT_FALSE(Region::polygon(wedge, FillMode::Winding).contains(22, -22));
+    EXPECT_TRUE(Region::polygon(wedge, FillMode::Winding).contains(21, -22));
+    std::mt19937 g(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(g); };
+    for (int trial = 0; trial < 20000; ++trial) {
+        const Point at[] = {{0, 0}, {pick(-60, 60), pick(-60, 60)}, {pick(-60, 60), pick(-60, 60)}};
+        const int dx = pick(-3000, 3000), dy = pick(-3000, 3000), side = pick(5, 125);
+        const Point moved[] = {{dx, dy}, {at[1].x + dx, at[1].y + dy}, {at[2].x + dx, at[2].y + dy}};
+        for (const FillMode mode : {FillMode::Winding, FillMode::Alternate}) {
+            Region r = Region::polygon(at, mode);
+            r.offset(dx, dy);
+            ASSERT_TRUE(r == Region::polygon(moved, mode)) << trial;
+        }
+        Region e = Region::ellipse({at[1].x - side, at[1].y - side, at[1].x + side, at[1].y + side});
+        e.offset(dx, dy);
+        ASSERT_TRUE(e == Region::ellipse({moved[1].x - side, moved[1].y - side, moved[1].x + side, moved[1].y + side}))
+            << trial;
+    }
+}
+
 } // namespace
 } // namespace lumio::gfx
 
