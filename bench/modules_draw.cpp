@@ -21,6 +21,7 @@
 #include "modules/vector/line.h"
 #include "modules/vector/polygon.h"
 #include "modules/vector/squiggle.h"
+#include "modules/vector/sphere.h"
 #include "modules/vector/vortex.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
@@ -51,9 +52,11 @@ struct FullHdModule {
 
 // Draw calls 30 ms apart, as the display loop makes them, of a module
 // started again with these control values (none: the defaults as started).
+// Controls named in `held` keep their values at start (their source "Set").
 using ControlValues = std::initializer_list<std::pair<int, int32_t>>;
-void drawWithValues(benchmark::State& state, int32_t kind, ControlValues values) {
+void drawWithValues(benchmark::State& state, int32_t kind, ControlValues values, std::initializer_list<int> held = {}) {
     FullHdModule m(kind);
+    for (int slot : held) m.module->control(slot).source = kSourceSet;
     if (values.size() != 0) {
         for (auto [slot, value] : values) m.module->control(slot).value = value;
         m.module->ops.start(*m.module);
@@ -184,6 +187,18 @@ void BM_FlowDrawAtMost(benchmark::State& state) {
                         {kSpacing, 100}});
 }
 BENCHMARK(BM_FlowDrawAtMost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The most stamps Sphere's controls allow per call: 128 sectors in each of
+// 20 x 20 tiles, each with its reflection, clipped to its sector and its tile
+// (102,400 stamps of 12 pixels).
+void BM_SphereDrawAtMost(benchmark::State& state) {
+    using namespace sphere_slot;
+    drawWithValues(state, kKindSphere,
+                   {{kSymmetry, 128}, {kXTiling, 20}, {kYTiling, 20}, {kClip, 1}, {kReflect, 1}, {kClipTiles, 1},
+                    {kSize, 250}, {kRadius, 60}},
+                   {kClip, kReflect, kRadius});
+}
+BENCHMARK(BM_SphereDrawAtMost)->Unit(benchmark::kMillisecond);
 
 // One whole wipe per call, of the type given and otherwise the default
 // values (held, not drawn at random): "Draw/Wipe" below meets a wipe only
