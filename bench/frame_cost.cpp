@@ -94,6 +94,7 @@ FRAME_COST(FlowAllMax, kKindFlow, 1, Setting::AllMax, 12);
 FRAME_COST(PlasmaDefaults, kKindPlasma, 1, Setting::Defaults, 400);
 FRAME_COST(PlasmaAllMax, kKindPlasma, 1, Setting::AllMax, 400);
 FRAME_COST(SphereAllMax, kKindSphere, 1, Setting::AllMax, 12);
+FRAME_COST(StainAllMax, kKindStain, 1, Setting::AllMax, 100);
 FRAME_COST(StarDefaults, kKindStar, 1, Setting::Defaults, 400);
 FRAME_COST(StarAllMax, kKindStar, 1, Setting::AllMax, 12);
 FRAME_COST(WanderDefaults, kKindWander, 1, Setting::Defaults, 400);

@@ -15,6 +15,7 @@
 #include "modules/raster/effect.h"
 #include "modules/raster/plasma.h"
 #include "modules/raster/ray.h"
+#include "modules/raster/stain.h"
 #include "modules/raster/wave.h"
 #include "modules/raster/wipe.h"
 #include "modules/vector/flow.h"
@@ -334,6 +335,23 @@ void BM_RayDraw(benchmark::State& state) {
            {kXTiling, 20}, {kYTiling, 20}, {kTileType, 5}, {kDiffuse, 64}}}});
 }
 BENCHMARK(BM_RayDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Stains grown from the tile's middle, four rings per call ("Draw/Stain"
+// meets mostly the 20 s holds). The arguments: 0 the defaults; 1 the heaviest
+// per pixel (function 9, two weighted sums, over four nodes with both warps,
+// noise, one tile); 2 every control at its maximum.
+void BM_StainDraw(benchmark::State& state) {
+    using namespace stain_slot;
+    drawRingKind<StainState>(
+        state, kKindStain,
+        {{"defaults: function 4 of two nodes", {}},
+         {"function 9 of four nodes, warps",
+          {{kNodes, 4}, {kType, 9}, {kTurbulence, 99}, {kTurbulenceType, 4}, {kParametric, 1}, {kDiffuse, 64}}},
+         {"every control at its maximum",
+          {{kNodes, 4}, {kFolding, 20}, {kType, 10}, {kParametric, 1}, {kTurbulence, 100}, {kTurbulenceType, 5},
+           {kXTiling, 20}, {kYTiling, 20}, {kTileType, 5}, {kDiffuse, 64}}}});
+}
+BENCHMARK(BM_StainDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Every drawing kind with its default controls, one draw call per 30 ms of
 // virtual time, as the display loop calls it: "Draw/<Kind>". A kind still

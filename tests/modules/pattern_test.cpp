@@ -12,6 +12,7 @@
 #include "base/sine_table.h"
 #include "module_rig.h"
 #include "modules/raster/pattern.h"
+#include "ring_kind_rig.h"
 
 namespace lumio {
 namespace {
@@ -333,31 +334,19 @@ void fillRandomField(PatternState& s, std::mt19937& g, int w, int h, int32_t typ
     buildPatternTables(s, pick(0, 235), pick(0, 235));
 }
 
-struct Size {
-    int w, h;
-};
-const Size kOddSizes[] = {{1, 1}, {2, 3}, {13, 7}, {31, 17}, {64, 3}, {3, 64}, {97, 41}};
-
-// Every row and every column of the field, as runs (columns at a stride of 4)
-// and as the reference computes them pixel by pixel.
+// Every row and every column of the field, as runs and as the reference computes them.
 void expectRunsMatchReference(const PatternState& s, int32_t type) {
-    const int32_t W = s.lastColumn, H = s.lastRow;
-    std::vector<uint8_t> run(size_t(4 * (std::max(W, H) + 1)));
-    for (int32_t y = 0; y <= H; ++y) {
-        patternRun(s, type, 0, y, false, W + 1, run.data(), 1);
-        for (int32_t x = 0; x <= W; ++x)
-            ASSERT_EQ(run[size_t(x)], referencePixel(s, type, x, y)) << "row " << y << ", column " << x;
-    }
-    for (int32_t x = 0; x <= W; ++x) {
-        patternRun(s, type, x, 0, true, H + 1, run.data(), 4);
-        for (int32_t y = 0; y <= H; ++y)
-            ASSERT_EQ(run[size_t(4 * y)], referencePixel(s, type, x, y)) << "column " << x << ", row " << y;
-    }
+    expectFieldRunsMatch(
+        s.lastColumn, s.lastRow,
+        [&](int32_t x, int32_t y, bool down, int32_t count, uint8_t* out, int32_t stride) {
+            patternRun(s, type, x, y, down, count, out, stride);
+        },
+        [&](int32_t x, int32_t y) { return referencePixel(s, type, x, y); });
 }
 
 TEST_F(PatternTest, RunsEqualTheReferenceOnRandomFields) {
     std::mt19937 g(2024);
-    for (const Size size : kOddSizes)
+    for (const FieldSize size : kOddFieldSizes)
         for (int32_t type = 0; type < kPatternFunctions; ++type)
             for (int trial = 0; trial < 6; ++trial) {
                 SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + ", function " +
@@ -370,7 +359,7 @@ TEST_F(PatternTest, RunsEqualTheReferenceOnRandomFields) {
 
 TEST_F(PatternTest, RunsEqualTheReferenceOnStartedPatterns) {
     // The module's own start: its wave shapes, divisors, tables and warps.
-    for (const Size size : kOddSizes)
+    for (const FieldSize size : kOddFieldSizes)
         for (uint32_t seed = 1; seed <= 40; ++seed) {
             Pattern p(size.w, size.h);
             p.set(kTurbulence, int32_t(seed * 37 % 101)).set(kTurbulenceType, int32_t(seed % 6));

@@ -1,10 +1,13 @@
 #pragma once
 // What the tests of the kinds painted ring by ring from the tile edge inward
-// share: a rig that draws until the rings meet, and the checks every such
-// kind passes (tiles, the empty tile arrangement, no frame, golden frames).
+// share: a rig that draws until the rings meet, the check that fast runs give
+// the reference's pixels, and the checks every such kind passes (tiles, the
+// empty tile arrangement, no frame, golden frames).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -33,6 +36,29 @@ struct RingKindRig : ModuleRig {
 };
 
 using ControlValues = std::vector<std::pair<int, int32_t>>;
+
+struct FieldSize {
+    int w, h;
+};
+inline constexpr FieldSize kOddFieldSizes[] = {{1, 1}, {2, 3}, {13, 7}, {31, 17}, {64, 3}, {3, 64}, {97, 41}};
+
+// Every row and every column of a field with last column W and last row H,
+// as runs (`run(x0, y0, down, count, out, stride)`, columns at a stride of 4)
+// and as `reference(x, y)` computes them pixel by pixel.
+template <typename Run, typename Reference>
+void expectFieldRunsMatch(int32_t W, int32_t H, Run&& run, Reference&& reference) {
+    std::vector<uint8_t> values(size_t(4 * (std::max(W, H) + 1)));
+    for (int32_t y = 0; y <= H; ++y) {
+        run(0, y, false, W + 1, values.data(), 1);
+        for (int32_t x = 0; x <= W; ++x)
+            ASSERT_EQ(values[size_t(x)], reference(x, y)) << "row " << y << ", column " << x;
+    }
+    for (int32_t x = 0; x <= W; ++x) {
+        run(x, 0, true, H + 1, values.data(), 4);
+        for (int32_t y = 0; y <= H; ++y)
+            ASSERT_EQ(values[size_t(4 * y)], reference(x, y)) << "column " << x << ", row " << y;
+    }
+}
 
 // What a module's first `calls` draw calls should paint, drawn again on a
 // fresh frame from the ring rectangle and the generator state they started
