@@ -30,13 +30,15 @@ protected:
 
 // What `lumio render` does on a first run: the factory's active display
 // "[R] Saved Sound Settings" plays the other factory displays, switching
-// after its 16 seconds. A frame takes 20 ms plus the frame delay of "Speed" 6
-// (10 ms on 6 of every 16 frames): 16 s are 674 frames.
+// after its 16 seconds of the run's clock. (A frame takes 20 ms plus the
+// frame delay, and 10 ms more while a kind holds its finished picture, as
+// Pattern and Stain do: frames do not count the time.)
 TEST_F(RandomRun, TheFactoryActiveDisplayPlaysTheOtherFactoryDisplays) {
     StoreLink link;
     link.ignoreBlankTimeout(true);
     std::vector<std::string> names;
     std::vector<int> changes;
+    std::vector<uint32_t> ticks; // the run's clock at each frame
     RenderRequest request;
     request.width = 48;
     request.height = 36;
@@ -49,7 +51,10 @@ TEST_F(RandomRun, TheFactoryActiveDisplayPlaysTheOtherFactoryDisplays) {
         names.push_back(name);
         // What is shown is that display: its one module, beside the Random module.
         std::vector<int> kinds;
-        d.modules.forEach([&](const ModuleContext& m) { kinds.push_back(m.kind); });
+        d.modules.forEach([&](const ModuleContext& m) {
+            kinds.push_back(m.kind);
+            if (m.kind == kKindRandom) ticks.push_back(m.ticks());
+        });
         EXPECT_EQ(name.rfind("[D] ", 0), 0u) << "frame " << n << ": " << name;
         if (kinds.size() == 2 && name.size() > 4) {
             EXPECT_EQ(kKindNames[static_cast<std::size_t>(kinds[0])], name.substr(4)) << "frame " << n;
@@ -61,10 +66,17 @@ TEST_F(RandomRun, TheFactoryActiveDisplayPlaysTheOtherFactoryDisplays) {
     });
     ASSERT_EQ(ran, 2500);
     ASSERT_FALSE(changes.empty());
-    constexpr int kSwitchFrames = 674;
+    ASSERT_EQ(ticks.size(), names.size());
+    // Each display shows for 16 s, as the clock reads at the end of the frames
+    // that switched, so up to two frames more: a frame is at most 40 ms (20,
+    // the 10 ms delay and 10 ms when the shown kind answers 42).
+    constexpr uint32_t kShowMs = 16000, kLongestFrameMs = 40;
+    uint32_t shownSince = ticks.front();
     for (int n : changes) {
-        const int offset = n % kSwitchFrames;
-        EXPECT_TRUE(offset <= 2 || offset >= kSwitchFrames - 2) << "switched at frame " << n;
+        const uint32_t shown = ticks[static_cast<std::size_t>(n) - 1] - shownSince;
+        EXPECT_TRUE(shown >= kShowMs && shown <= kShowMs + 2 * kLongestFrameMs)
+            << "switched at frame " << n << " after " << shown << " ms";
+        shownSince = ticks[static_cast<std::size_t>(n) - 1];
     }
 }
 
