@@ -7,6 +7,7 @@
 #include "apps/lumio-scr/screen_saver.h"
 #include "platform/processes.h"
 #include "platform/shared_memory.h"
+#include "platform/win32/ui/dib_frame.h"
 #include "platform/win32/ui/gdi_presenter.h"
 #include "runtime/command_line.h"
 #include "runtime/companion.h"
@@ -58,12 +59,13 @@ private:
     HWND window_;
 };
 
-// One window's run: its frame, presenter, host and store link.
+// One window's run: its frame (a DIB section plug-ins draw on with GDI),
+// presenter, host and store link.
 struct WindowRun {
     WindowRun(HWND window, int width, int height, SharedBlock block)
         : frame(width, height), presenter(window), host(window),
-          run(host, presenter, store, frame, systemClock(), block) {}
-    gfx::Surface frame;
+          run(host, presenter, store, frame.surface(), systemClock(), block) {}
+    win32::DibFrame frame;
     win32::GdiPresenter presenter;
     WindowHost host;
     StoreLink store;
