@@ -6,6 +6,7 @@
 
 #include "apps/lumio-scr/saver_window.h"
 #include "apps/lumio-scr/screen_saver.h"
+#include "modules/plugin.h"
 #include "platform/fonts.h"
 #include "runtime/processor.h"
 #include "store/display.h"
@@ -22,6 +23,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         const std::string line = "LUMIO.SCR: " + std::string(message) + "\n";
         OutputDebugStringA(line.c_str());
         MessageBeep(0);
+    });
+    // PlugIn modules load their libraries from the plug-in folder; the
+    // configuration program names a missing entry point in a message box.
+    lumio::setPluginLoader(lumio::loadPlugin);
+    lumio::setMissingExportNotice([](std::string_view title, std::string_view text) {
+        MessageBoxA(nullptr, std::string(text).c_str(), std::string(title).c_str(), MB_OK | MB_ICONERROR);
     });
     lumio::scr::ScreenSaverProgram program;
     program.saverProc = lumio::scr::ScreenSaverProc;

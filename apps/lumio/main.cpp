@@ -6,15 +6,21 @@
 #include "apps/lumio/render.h"
 #include "apps/lumio/sdl_host.h"
 #include "base/version.h"
+#include "modules/plugin.h"
 #include "platform/fonts.h"
+#include "runtime/services.h"
 #include "store/display.h"
 
 int main(int argc, char** argv) {
     // What the display store could not do (a full disk, a folder it may not
-    // write, a display cut to its limits) is said on standard error.
+    // write, a display cut to its limits, a plug-in that does not load) is
+    // said on standard error, with the error beep where there is sound.
     lumio::setStoreReport([](std::string_view message) {
         std::fprintf(stderr, "lumio: %.*s\n", static_cast<int>(message.size()), message.data());
+        lumio::errorBeep();
     });
+    // PlugIn modules load their libraries from the plug-in folder.
+    lumio::setPluginLoader(lumio::loadPlugin);
     // Text (the Effect module's clock) draws with the system's Arial-metric face.
     lumio::registerSystemFonts();
     const std::string version = lumio::formatVersion(lumio::productVersion());
