@@ -116,6 +116,15 @@ LibraryOpenError checkLibraryFile(const std::string& path, LibraryHeader::Format
     return {};
 }
 
+void runGuardedBody(void* guardedBody) {
+    GuardedBody& b = *static_cast<GuardedBody*>(guardedBody);
+    try {
+        b.body(b.data);
+    } catch (...) {
+        b.threw = true;
+    }
+}
+
 void registerSystemFrameDC(const uint8_t* frameBits, SystemFrameDC dc) {
     FrameDCs& r = frameDCs();
     std::lock_guard guard(r.lock);

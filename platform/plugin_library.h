@@ -66,6 +66,15 @@ LibraryOpenError checkLibraryFile(const std::string& path, LibraryHeader::Format
 // instruction or an arithmetic fault. What the faulting code held (locks,
 // half-made data) stays as it was, so the caller never calls that code again.
 bool callGuarded(void (*body)(void*), void* data, std::string& fault);
+// For the systems' guards: what they run inside the guard, a GuardedBody,
+// whose exception (of our own compiler's C++) is caught there and noted.
+struct GuardedBody {
+    void (*body)(void*);
+    void* data;
+    bool threw = false;
+};
+void runGuardedBody(void* guardedBody);
+inline constexpr std::string_view kEscapedException = "a C++ exception it did not catch";
 
 // ---- the system's drawing context over a frame -------------------------------
 

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/plugin_library.h"
+#include "platform/posix/signal_chain.h"
 
 namespace lumio {
 
@@ -46,20 +47,11 @@ struct Guard {
 thread_local Guard* t_guard = nullptr;
 
 void passOn(int sig, siginfo_t* info, void* context) {
-    for (std::size_t i = 0; i < kFaultSignals.size(); ++i) {
-        if (kFaultSignals[i] != sig) continue;
-        const struct sigaction& before = g_previous[i];
-        if (before.sa_flags & SA_SIGINFO) {
-            if (before.sa_sigaction) before.sa_sigaction(sig, info, context);
+    for (std::size_t i = 0; i < kFaultSignals.size(); ++i)
+        if (kFaultSignals[i] == sig) {
+            passToPreviousHandler(g_previous[i], sig, info, context);
             return;
         }
-        if (before.sa_handler == SIG_IGN) return;
-        if (before.sa_handler != SIG_DFL && before.sa_handler) {
-            before.sa_handler(sig);
-            return;
-        }
-    }
-    // The default action: the faulting instruction runs again and ends the process.
     signal(sig, SIG_DFL);
 }
 
@@ -131,20 +123,6 @@ std::string describeSignal(int sig, const void* address) {
     }
 }
 
-struct Body {
-    void (*body)(void*);
-    void* data;
-    bool threw = false;
-};
-
-void runBody(Body& b) {
-    try {
-        b.body(b.data);
-    } catch (...) {
-        b.threw = true;
-    }
-}
-
 } // namespace
 
 std::unique_ptr<PluginLibrary> openPluginLibrary(const std::string& path, LibraryOpenError& error) {
@@ -163,12 +141,12 @@ std::string_view pluginFilePattern() { return "*.so"; }
 
 bool callGuarded(void (*body)(void*), void* data, std::string& fault) {
     installFaultHandlers();
-    Body b{body, data};
+    GuardedBody b{body, data};
     Guard guard;
     Guard* const outer = t_guard;
     if (sigsetjmp(guard.jump, 1) == 0) {
         t_guard = &guard;
-        runBody(b);
+        runGuardedBody(&b);
         t_guard = outer;
     } else {
         t_guard = outer;
@@ -176,7 +154,7 @@ bool callGuarded(void (*body)(void*), void* data, std::string& fault) {
         return false;
     }
     if (b.threw) {
-        fault = "a C++ exception it did not catch";
+        fault = kEscapedException;
         return false;
     }
     return true;

@@ -27,6 +27,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/posix/signal_chain.h"
+
 namespace lumio {
 
 class SharedBlockMapping {
@@ -51,20 +53,6 @@ std::array<std::atomic<int32_t>, kViewSlots> g_cutShort{};
 struct sigaction g_previousBus {};
 uintptr_t g_pageSize = 4096;
 
-void callPrevious(int sig, siginfo_t* info, void* context) {
-    if (g_previousBus.sa_flags & SA_SIGINFO) {
-        if (g_previousBus.sa_sigaction) g_previousBus.sa_sigaction(sig, info, context);
-        return;
-    }
-    if (g_previousBus.sa_handler == SIG_IGN) return;
-    if (g_previousBus.sa_handler != SIG_DFL && g_previousBus.sa_handler) {
-        g_previousBus.sa_handler(sig);
-        return;
-    }
-    // The default action: the fault happens again on return and ends the process.
-    signal(sig, SIG_DFL);
-}
-
 // A touch of a page beyond the end of a shrunken object: that page becomes
 // private zeros and the access goes on. Any other fault is not ours.
 void onBusError(int sig, siginfo_t* info, void* context) {
@@ -80,7 +68,7 @@ void onBusError(int sig, siginfo_t* info, void* context) {
         }
         break;
     }
-    callPrevious(sig, info, context);
+    passToPreviousHandler(g_previousBus, sig, info, context);
 }
 
 int watchView(uint8_t* view) {

@@ -58,7 +58,7 @@ std::string describeException(const Fault& f) {
     case EXCEPTION_STACK_OVERFLOW: what = "a stack overflow"; break;
     case EXCEPTION_BREAKPOINT: what = "a breakpoint"; break;
     case EXCEPTION_DATATYPE_MISALIGNMENT: what = "a misaligned access"; break;
-    case 0xE06D7363: what = "a C++ exception it did not catch"; break; // Visual C++'s exceptions
+    case 0xE06D7363: what = kEscapedException.data(); break; // Visual C++'s exceptions
     default:
         if (f.code >= EXCEPTION_FLT_DENORMAL_OPERAND && f.code <= EXCEPTION_FLT_UNDERFLOW)
             what = "a floating-point exception";
@@ -68,23 +68,6 @@ std::string describeException(const Fault& f) {
     std::snprintf(text, sizeof text, "%s (exception 0x%08lX at address %p)", what ? what : "an exception",
                   static_cast<unsigned long>(f.code), f.address);
     return text;
-}
-
-struct Body {
-    void (*body)(void*);
-    void* data;
-    bool threw = false;
-};
-
-// The C++ exceptions of our own compiler are caught here, inside the
-// trampoline; everything else reaches the trampoline's handler.
-void runBody(void* p) {
-    Body& b = *static_cast<Body*>(p);
-    try {
-        b.body(b.data);
-    } catch (...) {
-        b.threw = true;
-    }
 }
 
 } // namespace
@@ -158,15 +141,17 @@ std::unique_ptr<PluginLibrary> openPluginLibrary(const std::string& path, Librar
 std::string_view pluginFilePattern() { return "*.DLL"; }
 
 bool callGuarded(void (*body)(void*), void* data, std::string& fault) {
-    Body b{body, data};
-    if (!lumioGuardedCall(runBody, &b)) {
+    // The C++ exceptions of our own compiler are caught inside the
+    // trampoline; everything else reaches the trampoline's handler.
+    GuardedBody b{body, data};
+    if (!lumioGuardedCall(runGuardedBody, &b)) {
         // A stack overflow used up the guard page; put it back for the next one.
         if (t_fault.code == EXCEPTION_STACK_OVERFLOW) _resetstkoflw();
         fault = describeException(t_fault);
         return false;
     }
     if (b.threw) {
-        fault = "a C++ exception it did not catch";
+        fault = kEscapedException;
         return false;
     }
     return true;
