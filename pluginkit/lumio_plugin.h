@@ -84,14 +84,26 @@ typedef struct LumioHost {
     LumioPaletteColour paletteColour;
 } LumioHost;
 
+/* RegisterCallbacks' parameters, and their names in the order of LumioHost:
+ *
+ *   static LumioHost host;
+ *   LUMIO_EXPORT int32_t LUMIO_CALL RegisterCallbacks(LUMIO_CALLBACK_PARAMETERS) {
+ *       LumioHost received = {LUMIO_CALLBACK_NAMES};
+ *       host = received;
+ *       return 1;
+ *   }
+ */
+#define LUMIO_CALLBACK_PARAMETERS                                                                                      \
+    LumioHostRunning hostRunning, LumioDefineControl pluginDefineControl, LumioControlIsLive controlIsLive,            \
+        LumioControlEvaluateInt controlEvaluateInt, LumioControlEvaluate controlEvaluate,                              \
+        LumioRefreshControls refreshControls, LumioControlValue controlValue, LumioFrameDC frameDC,                    \
+        LumioFrameWidth frameWidth, LumioFrameHeight frameHeight, LumioPaletteColour paletteColour
+#define LUMIO_CALLBACK_NAMES                                                                                           \
+    hostRunning, pluginDefineControl, controlIsLive, controlEvaluateInt, controlEvaluate, refreshControls,             \
+        controlValue, frameDC, frameWidth, frameHeight, paletteColour
+
 /* The entry points (all but DoAbout are required). */
-LUMIO_EXPORT int32_t LUMIO_CALL RegisterCallbacks(LumioHostRunning hostRunning, LumioDefineControl pluginDefineControl,
-                                                  LumioControlIsLive controlIsLive,
-                                                  LumioControlEvaluateInt controlEvaluateInt,
-                                                  LumioControlEvaluate controlEvaluate,
-                                                  LumioRefreshControls refreshControls, LumioControlValue controlValue,
-                                                  LumioFrameDC frameDC, LumioFrameWidth frameWidth,
-                                                  LumioFrameHeight frameHeight, LumioPaletteColour paletteColour);
+LUMIO_EXPORT int32_t LUMIO_CALL RegisterCallbacks(LUMIO_CALLBACK_PARAMETERS);
 LUMIO_EXPORT int32_t LUMIO_CALL DoPreInitializeControls(LumioContext context);
 LUMIO_EXPORT int32_t LUMIO_CALL DoPreInitialize(LumioContext context);
 LUMIO_EXPORT int32_t LUMIO_CALL DoInitialize(LumioContext context);

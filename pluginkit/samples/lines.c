@@ -32,16 +32,9 @@ static int next(Lines* s, int n) {
     return n > 0 ? (int)((s->seed >> 16) % (uint32_t)n) : 0;
 }
 
-LUMIO_EXPORT int32_t LUMIO_CALL RegisterCallbacks(LumioHostRunning hostRunning, LumioDefineControl pluginDefineControl,
-                                                  LumioControlIsLive controlIsLive,
-                                                  LumioControlEvaluateInt controlEvaluateInt,
-                                                  LumioControlEvaluate controlEvaluate,
-                                                  LumioRefreshControls refreshControls, LumioControlValue controlValue,
-                                                  LumioFrameDC frameDC, LumioFrameWidth frameWidth,
-                                                  LumioFrameHeight frameHeight, LumioPaletteColour paletteColour) {
-    LumioHost h = {hostRunning, pluginDefineControl, controlIsLive, controlEvaluateInt, controlEvaluate,
-                   refreshControls, controlValue, frameDC, frameWidth, frameHeight, paletteColour};
-    host = h;
+LUMIO_EXPORT int32_t LUMIO_CALL RegisterCallbacks(LUMIO_CALLBACK_PARAMETERS) {
+    LumioHost received = {LUMIO_CALLBACK_NAMES};
+    host = received;
     return 1;
 }
 

@@ -33,6 +33,27 @@ std::vector<std::string>& reports() {
     return r;
 }
 
+// What the Probe plug-in saw, through its own export; the handle keeps the
+// library loaded only as long as the view lives.
+class ProbeView {
+public:
+    explicit ProbeView(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+        auto of = handle_ ? reinterpret_cast<ProbeResults* (*)()>(dlsym(handle_, "ProbeResultsOf")) : nullptr;
+        if (of) results_ = of();
+    }
+    ~ProbeView() {
+        if (handle_) dlclose(handle_);
+    }
+    ProbeView(const ProbeView&) = delete;
+    ProbeView& operator=(const ProbeView&) = delete;
+    ProbeResults* operator->() const { return results_; }
+    explicit operator bool() const { return results_ != nullptr; }
+
+private:
+    void* handle_;
+    ProbeResults* results_ = nullptr;
+};
+
 class PluginHost : public StoreTest {
 protected:
     void SetUp() override {
@@ -80,32 +101,21 @@ protected:
         return all;
     }
     std::string exceptionRecord() { return GetSaverString("Exception").value_or("<none>"); }
+    // The Probe plug-in loaded into the rig's module, and its view.
+    std::unique_ptr<ProbeView> loadProbe(ModuleRig& rig);
 
     std::string folder;
     std::array<uint8_t, kSharedBlockSize> blockBytes{};
     SharedBlock block{blockBytes.data()};
 };
 
-// What the Probe plug-in saw, through its own export; the handle keeps the
-// library loaded only as long as the view lives.
-class ProbeView {
-public:
-    explicit ProbeView(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-        auto of = handle_ ? reinterpret_cast<ProbeResults* (*)()>(dlsym(handle_, "ProbeResultsOf")) : nullptr;
-        if (of) results_ = of();
-    }
-    ~ProbeView() {
-        if (handle_) dlclose(handle_);
-    }
-    ProbeView(const ProbeView&) = delete;
-    ProbeView& operator=(const ProbeView&) = delete;
-    ProbeResults* operator->() const { return results_; }
-    explicit operator bool() const { return results_ != nullptr; }
-
-private:
-    void* handle_;
-    ProbeResults* results_ = nullptr;
-};
+std::unique_ptr<ProbeView> PluginHost::loadProbe(ModuleRig& rig) {
+    install("Probe.so");
+    EXPECT_EQ(load(rig, "Probe.so"), 1) << allReports();
+    auto probe = std::make_unique<ProbeView>(folder + "/Probe.so");
+    EXPECT_TRUE(*probe);
+    return probe;
+}
 
 // ---------------------------------------------------------------------------
 // Loading and its failures
@@ -267,11 +277,10 @@ TEST_F(PluginHost, TheFolderListsTheLibrariesThatLoadInTheFoldersOrder) {
 // ---------------------------------------------------------------------------
 
 TEST_F(PluginHost, ControlsAreDefinedThroughTheHostAndSlotNineAndPastTheTableAreRefused) {
-    install("Probe.so");
     ModuleRig rig(kKindPlugIn, 16, 8);
-    ASSERT_EQ(load(rig, "Probe.so"), 1) << allReports();
-    ProbeView probe(folder + "/Probe.so");
-    ASSERT_TRUE(probe);
+    const auto view = loadProbe(rig);
+    ASSERT_TRUE(*view);
+    ProbeView& probe = *view;
     EXPECT_STREQ(probe->calls, "RC") << "RegisterCallbacks once, then the controls";
     const std::vector<int32_t> answers(probe->defineAnswers, probe->defineAnswers + 8);
     EXPECT_EQ(answers, (std::vector<int32_t>{1, 1, 1, 0, 0, 0, 1, 0}))
@@ -308,11 +317,10 @@ TEST_F(PluginHost, ControlsAreDefinedThroughTheHostAndSlotNineAndPastTheTableAre
 // start draws "Random" and moves every moving source once; each evaluation
 // advances the oscillator.
 TEST_F(PluginHost, ControlsFollowTheirSourcesThroughTheCallbacks) {
-    install("Probe.so");
     ModuleRig rig(kKindPlugIn, 16, 8);
-    ASSERT_EQ(load(rig, "Probe.so"), 1) << allReports();
-    ProbeView probe(folder + "/Probe.so");
-    ASSERT_TRUE(probe);
+    const auto view = loadProbe(rig);
+    ASSERT_TRUE(*view);
+    ProbeView& probe = *view;
     ControlSlot twin = rig.module->control(0); // the same slot, evaluated alongside
     const auto next = [&] { return evaluateSource(twin.source, twin.oscPhase, twin.sense, twin.rangeLo, twin.rangeHi); };
 

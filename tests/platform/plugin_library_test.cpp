@@ -2,7 +2,6 @@
 // calls that come back from a crash inside them.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <stdexcept>
 #include <string>
 
@@ -124,13 +123,14 @@ TEST(GuardedCall, ACrashInsideComesBackInPlainWords) {
     EXPECT_TRUE(innerCaught);
 }
 
-// A crash outside a guarded call is no plug-in's: it ends the process as
-// it would without the guard's handlers.
+// A crash outside a guarded call is no plug-in's: it goes to the handler
+// that was there before (a sanitizer's, which reports it and exits) or to
+// the default action, and ends the process either way.
 TEST(GuardedCallDeathTest, ACrashOutsideAGuardStillEndsTheProcess) {
     std::string fault;
     int result = 0;
     callGuarded(fine, &result, fault); // the handlers are installed now
-    EXPECT_EXIT(badWrite(nullptr), ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_DEATH(badWrite(nullptr), "");
 }
 
 TEST(SystemFrameDC, IsFoundByTheFramesPixelsWhileRegistered) {

@@ -21,16 +21,9 @@ static void crash(int where) {
     }
 }
 
-LUMIO_EXPORT int32_t LUMIO_CALL RegisterCallbacks(LumioHostRunning hostRunning, LumioDefineControl pluginDefineControl,
-                                                  LumioControlIsLive controlIsLive,
-                                                  LumioControlEvaluateInt controlEvaluateInt,
-                                                  LumioControlEvaluate controlEvaluate,
-                                                  LumioRefreshControls refreshControls, LumioControlValue controlValue,
-                                                  LumioFrameDC frameDC, LumioFrameWidth frameWidth,
-                                                  LumioFrameHeight frameHeight, LumioPaletteColour paletteColour) {
-    LumioHost h = {hostRunning, pluginDefineControl, controlIsLive, controlEvaluateInt, controlEvaluate,
-                   refreshControls, controlValue, frameDC, frameWidth, frameHeight, paletteColour};
-    host = h;
+LUMIO_EXPORT int32_t LUMIO_CALL RegisterCallbacks(LUMIO_CALLBACK_PARAMETERS) {
+    LumioHost received = {LUMIO_CALLBACK_NAMES};
+    host = received;
     crash(FAULT_IN_RegisterCallbacks);
     return 1;
 }

@@ -17,16 +17,9 @@ static void note(char step) {
 LUMIO_EXPORT ProbeResults* LUMIO_CALL ProbeResultsOf(void) { return &results; }
 
 #ifndef WITHOUT_RegisterCallbacks
-LUMIO_EXPORT int32_t LUMIO_CALL RegisterCallbacks(LumioHostRunning hostRunning, LumioDefineControl pluginDefineControl,
-                                                  LumioControlIsLive controlIsLive,
-                                                  LumioControlEvaluateInt controlEvaluateInt,
-                                                  LumioControlEvaluate controlEvaluate,
-                                                  LumioRefreshControls refreshControls, LumioControlValue controlValue,
-                                                  LumioFrameDC frameDC, LumioFrameWidth frameWidth,
-                                                  LumioFrameHeight frameHeight, LumioPaletteColour paletteColour) {
-    LumioHost h = {hostRunning, pluginDefineControl, controlIsLive, controlEvaluateInt, controlEvaluate,
-                   refreshControls, controlValue, frameDC, frameWidth, frameHeight, paletteColour};
-    host = h;
+LUMIO_EXPORT int32_t LUMIO_CALL RegisterCallbacks(LUMIO_CALLBACK_PARAMETERS) {
+    LumioHost received = {LUMIO_CALLBACK_NAMES};
+    host = received;
     note('R');
     results.paletteColour = host.paletteColour(0x12345);
     return 1;

@@ -15,11 +15,9 @@ extern int32_t lumioNoLibraryHasThis(void);
 static int32_t missing(void) { return lumioNoLibraryHasThis(); }
 #endif
 
-LUMIO_EXPORT int32_t LUMIO_CALL RegisterCallbacks(LumioHostRunning a, LumioDefineControl b, LumioControlIsLive c,
-                                                  LumioControlEvaluateInt d, LumioControlEvaluate e,
-                                                  LumioRefreshControls f, LumioControlValue g, LumioFrameDC h,
-                                                  LumioFrameWidth i, LumioFrameHeight j, LumioPaletteColour k) {
-    (void)a, (void)b, (void)c, (void)d, (void)e, (void)f, (void)g, (void)h, (void)i, (void)j, (void)k;
+LUMIO_EXPORT int32_t LUMIO_CALL RegisterCallbacks(LUMIO_CALLBACK_PARAMETERS) {
+    LumioHost unused = {LUMIO_CALLBACK_NAMES};
+    (void)unused;
     return missing();
 }
 LUMIO_EXPORT int32_t LUMIO_CALL DoPreInitializeControls(LumioContext x) { return (void)x, missing(); }

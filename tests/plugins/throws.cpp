@@ -9,10 +9,9 @@ int draws = 0;
 
 extern "C" {
 
-LUMIO_EXPORT int32_t LUMIO_CALL RegisterCallbacks(LumioHostRunning, LumioDefineControl, LumioControlIsLive,
-                                                  LumioControlEvaluateInt, LumioControlEvaluate, LumioRefreshControls,
-                                                  LumioControlValue, LumioFrameDC, LumioFrameWidth, LumioFrameHeight,
-                                                  LumioPaletteColour) {
+LUMIO_EXPORT int32_t LUMIO_CALL RegisterCallbacks(LUMIO_CALLBACK_PARAMETERS) {
+    LumioHost unused = {LUMIO_CALLBACK_NAMES};
+    static_cast<void>(unused);
     return 1;
 }
 LUMIO_EXPORT int32_t LUMIO_CALL DoPreInitializeControls(LumioContext) { return 1; }

@@ -4,6 +4,7 @@
 # plug-in go on; a display whose plug-in does not load falls back to the
 # sound display, as any display that fails to load.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../plugin_display.sh"
 wine_begin scr_plugins 640x480x24
 SCR="$LUMIO_WIN_BIN/LUMIO.SCR"
 KEY='HKCU\Control Panel\Screen Saver.Lumio'
@@ -27,18 +28,11 @@ stop() {
     xdotool key space
     expect_eq "$(wait_rc "$TEST_DIR/s.rc" 20)" 0 "$1: the saver ends with 0 at a key"
 }
-# display NAME MODULES...: a display file of PlugIn modules (library names), with a palette that stays lit.
+# display NAME MODULES...: a display of PlugIn modules in the settings folder.
 display() {
-    local name="$1" n=0 lib; shift
-    {
-        printf '[Header]\r\nMagic=1107313153\r\nClearFirst=1\r\n'
-        for lib in "$@"; do
-            if [ "$n" = 0 ]; then printf '[PlugIn]\r\n'; else printf '[PlugIn%d]\r\n' "$n"; fi
-            printf 'Used=1\r\nPluginPath=%s\r\n' "$lib"
-            n=$((n + 1))
-        done
-        printf '[Palette]\r\nRedEffect=2\r\nGreenEffect=2\r\nBlueEffect=2\r\n'
-    } >"$SAVED/$name.LUM"
+    local name="$1"
+    shift
+    plugin_display "$SAVED/$name.LUM" "$@"
 }
 
 # A first run makes the folders.

@@ -135,6 +135,19 @@ struct Rig {
         copyBounded(module->pluginPath, name);
         return loadPlugin(*module);
     }
+    // Loads `name` and starts it as a display start does; false (said) when it does not load.
+    bool begin(const std::string& name) {
+        if (!load(name)) {
+            check(false, name + " loads: " + (reports.empty() ? std::string() : reports.back()));
+            return false;
+        }
+        module->ops.allocate(*module);
+        module->ops.start(*module);
+        return true;
+    }
+    void draw(int times) {
+        for (int k = 0; k < times; ++k) module->ops.draw(*module);
+    }
     int lit() const {
         int n = 0;
         const gfx::Surface& s = const_cast<win32::DibFrame&>(frame).surface();
@@ -180,10 +193,7 @@ void loadFailures() {
 void callbacks() {
     Rig rig;
     reports.clear();
-    if (!rig.load("Probe.dll")) {
-        check(false, "Probe.dll loads: " + (reports.empty() ? std::string() : reports.back()));
-        return;
-    }
+    if (!rig.begin("Probe.dll")) return;
     auto of = reinterpret_cast<ProbeResults* (*)()>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("Probe.dll"), "ProbeResultsOf")));
     if (!of) {
@@ -194,9 +204,7 @@ void callbacks() {
     const std::vector<int32_t> answers(r.defineAnswers, r.defineAnswers + 8);
     check(answers == std::vector<int32_t>{1, 1, 1, 0, 0, 0, 1, 0}, "pluginDefineControl refuses slots 9, 32, -1");
     check(rig.module->control(kStrengthSlot).nameText() == "Strength", "slot 9 is the host's Strength");
-    rig.module->ops.allocate(*rig.module);
-    rig.module->ops.start(*rig.module);
-    rig.module->ops.draw(*rig.module);
+    rig.draw(1);
     check(std::string(r.calls) == "RCASD", std::string("the entry points in order: ") + r.calls);
     check(r.swing[0] != r.swing[1], "two evaluations in one draw advance the oscillator twice");
     check(r.hasDC && r.width == 32 && r.height == 16 && r.running == 1 && r.paletteColour == 0x01002345u,
@@ -213,13 +221,8 @@ void faults() {
         reports.clear();
         SetSaverString("Exception", "");
         Rig rig;
-        if (!rig.load(name)) {
-            check(false, std::string(name) + " loads");
-            continue;
-        }
-        rig.module->ops.allocate(*rig.module);
-        rig.module->ops.start(*rig.module);
-        for (int k = 0; k < 4; ++k) rig.module->ops.draw(*rig.module);
+        if (!rig.begin(name)) continue;
+        rig.draw(4);
         check(!rig.module->ops.draw && reported("failed in DoDrawFrame") &&
                   GetSaverString("Exception").value_or("") == "Probing.PlugIn",
               std::string(name) + ": stopped, reported and recorded in \"Exception\" (" +
@@ -230,13 +233,8 @@ void faults() {
 void samples() {
     for (const char* name : {"Lines.dll", "Orbits.dll"}) {
         Rig rig;
-        if (!rig.load(name)) {
-            check(false, std::string(name) + " loads");
-            continue;
-        }
-        rig.module->ops.allocate(*rig.module);
-        rig.module->ops.start(*rig.module);
-        for (int k = 0; k < 60; ++k) rig.module->ops.draw(*rig.module);
+        if (!rig.begin(name)) continue;
+        rig.draw(60);
         rig.module->ops.free(*rig.module);
         check(rig.lit() > 40, std::string(name) + " draws in palette indices (" + std::to_string(rig.lit()) + " pixels)");
     }

@@ -4,6 +4,7 @@
 # goes on; a display whose plug-in does not load is said on standard error
 # and the saver plays the sound display instead.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../plugin_display.sh"
 xvfb_begin plugins 480x360x24
 BUILD="${LUMIO_BUILD_DIR:?}"
 
@@ -13,18 +14,11 @@ PLUGINS="$XDG_DATA_HOME/lumio/PlugIns"
 [ -d "$SAVED" ] && [ -d "$PLUGINS" ] || fail "no settings or plug-in folder after the first run"
 cp "$BUILD/plugins/Lines.so" "$BUILD/plugins/Orbits.so" "$BUILD/test-plugins/CrashDoDrawFrame.so" "$PLUGINS/"
 
-# display NAME MODULES...: a display file of PlugIn modules, with a palette that stays lit.
+# display NAME MODULES...: a display of PlugIn modules in the settings folder.
 display() {
-    local name="$1" n=0 lib; shift
-    {
-        printf '[Header]\r\nMagic=1107313153\r\nClearFirst=1\r\n'
-        for lib in "$@"; do
-            if [ "$n" = 0 ]; then printf '[PlugIn]\r\n'; else printf '[PlugIn%d]\r\n' "$n"; fi
-            printf 'Used=1\r\nPluginPath=%s\r\n' "$lib"
-            n=$((n + 1))
-        done
-        printf '[Palette]\r\nRedEffect=2\r\nGreenEffect=2\r\nBlueEffect=2\r\n'
-    } >"$SAVED/$name.LUM"
+    local name="$1"
+    shift
+    plugin_display "$SAVED/$name.LUM" "$@"
 }
 display "Plugs" Lines.so Orbits.so
 # A display made on Windows names the DLLs; the libraries of the same names are found.
@@ -42,18 +36,20 @@ for name in "Plugs" "From Windows"; do
     echo "ok: lumio render draws $name ($lit pixels lit at the end)"
 done
 
-"$LUMIO_BIN" --display "Plugs" >"$TEST_DIR/out.txt" 2>&1 &
-LUMIO_PID=$!
-for _ in $(seq 1 50); do wid="$(xdotool search --name "Iridescent" 2>/dev/null | head -n1 || true)"; [ -n "$wid" ] && break; sleep 0.1; done
-[ -n "$wid" ] || { cat "$TEST_DIR/out.txt" >&2; fail "no saver window"; }
+# window NAME OUT: lumio plays the display NAME in a window (its output in OUT); sets wid.
+window() {
+    "$LUMIO_BIN" --display "$1" >"$2" 2>&1 &
+    LUMIO_PID=$!
+    for _ in $(seq 1 50); do wid="$(xdotool search --name "Iridescent" 2>/dev/null | head -n1 || true)"; [ -n "$wid" ] && break; sleep 0.1; done
+    [ -n "$wid" ] || { cat "$2" >&2; fail "no saver window for $1"; }
+}
+
+window "Plugs" "$TEST_DIR/out.txt"
 sleep 1
 expect_moving_picture "$wid" "the plug-ins in the window"
 kill "$LUMIO_PID"; wait_exit "$LUMIO_PID" 10; LUMIO_PID=""
 
-"$LUMIO_BIN" --display "Crashing" >"$TEST_DIR/crash.txt" 2>&1 &
-LUMIO_PID=$!
-for _ in $(seq 1 50); do wid="$(xdotool search --name "Iridescent" 2>/dev/null | head -n1 || true)"; [ -n "$wid" ] && break; sleep 0.1; done
-[ -n "$wid" ] || { cat "$TEST_DIR/crash.txt" >&2; fail "no saver window"; }
+window "Crashing" "$TEST_DIR/crash.txt"
 sleep 1.5
 kill -0 "$LUMIO_PID" 2>/dev/null || { cat "$TEST_DIR/crash.txt" >&2; fail "a crashing plug-in ended lumio"; }
 grep -q 'lumio: the plug-in "CrashDoDrawFrame.so" (PlugIn) failed in DoDrawFrame: a segmentation fault' "$TEST_DIR/crash.txt" ||
