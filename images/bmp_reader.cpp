@@ -151,6 +151,10 @@ std::optional<Dib> readDib(std::span<const uint8_t> block, std::optional<uint64_
     if (bitsOffset && *bitsOffset >= h.headerSize) dataOffset = *bitsOffset;
     if (dataOffset > block.size()) return std::nullopt;
     const std::span<const uint8_t> data = block.subspan(static_cast<std::size_t>(dataOffset));
+    const bool rle = info.biCompression == kBiRle8 || info.biCompression == kBiRle4;
+    // Bits cut short are refused before anything is allocated for them.
+    const auto rowBytes = static_cast<std::size_t>(DibRowSize(info.biWidth, bpp));
+    if (!rle && data.size() / rowBytes < static_cast<std::size_t>(h.rows)) return std::nullopt;
 
     Dib dib;
     if (!allocateDib(dib, info.biWidth, h.rows, bpp)) return std::nullopt;
@@ -170,12 +174,10 @@ std::optional<Dib> readDib(std::span<const uint8_t> block, std::optional<uint64_
         dib.masks = bpp == 16 ? kMasks16 : kMasks32;
     }
 
-    if (info.biCompression == kBiRle8 || info.biCompression == kBiRle4) {
+    if (rle) {
         if (!decodeRle(data, dib)) return std::nullopt;
         return dib;
     }
-    const auto rowBytes = static_cast<std::size_t>(dib.rowSize());
-    if (data.size() / rowBytes < static_cast<std::size_t>(h.rows)) return std::nullopt; // bits cut short
     for (int32_t r = 0; r < h.rows; ++r) {
         const int32_t target = h.topDown ? h.rows - 1 - r : r;
         std::memcpy(dib.row(target), data.data() + static_cast<std::size_t>(r) * rowBytes, rowBytes);

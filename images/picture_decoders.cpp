@@ -42,6 +42,22 @@ bool sizeAllowed(int64_t width, int64_t height, int64_t maxPixels) {
 
 // ---- our own look at each format's headers, before stb_image is asked
 
+// Every chunk fits in the file and the file reaches its IEND chunk (a file
+// cut short does not); no empty data chunk, at most one palette.
+bool pngChunksAcceptable(std::span<const uint8_t> d) {
+    std::size_t at = 8, palettes = 0;
+    while (d.size() - at >= 12) {
+        const std::size_t length = readBe32(d.data() + at);
+        if (length > d.size() - at - 12) return false;
+        const uint8_t* type = d.data() + at + 4;
+        if (std::memcmp(type, "IEND", 4) == 0) return true;
+        if (std::memcmp(type, "IDAT", 4) == 0 && length == 0) return false;
+        if (std::memcmp(type, "PLTE", 4) == 0 && ++palettes > 1) return false;
+        at += 12 + length;
+    }
+    return false;
+}
+
 bool pngHeaderAcceptable(std::span<const uint8_t> d, int64_t maxPixels) {
     // Signature, then the 13-byte IHDR chunk first.
     if (d.size() < 8 + 8 + 13 || readBe32(d.data() + 8) != 13 || std::memcmp(d.data() + 12, "IHDR", 4) != 0)
@@ -50,6 +66,7 @@ bool pngHeaderAcceptable(std::span<const uint8_t> d, int64_t maxPixels) {
     const uint32_t width = readBe32(h), height = readBe32(h + 4);
     const uint8_t depth = h[8], colourType = h[9];
     if (!sizeAllowed(width, height, maxPixels) || h[10] != 0 || h[11] != 0 || h[12] > 1) return false;
+    if (!pngChunksAcceptable(d)) return false;
     switch (colourType) {
     case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; // grey
     case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;                // palette
@@ -86,9 +103,29 @@ bool jpegFrameAcceptable(std::span<const uint8_t> seg, int64_t maxPixels) {
     return true;
 }
 
+// Huffman tables: class 0 or 1, number 0..3, at most 256 codes and no more
+// codes of a length than that length allows, the values all there (the
+// decoder fills fixed-size tables from these counts).
+bool jpegHuffmanTablesAcceptable(std::span<const uint8_t> seg) {
+    std::size_t at = 0;
+    while (at < seg.size()) {
+        if (seg.size() - at < 17 || seg[at] >> 4 > 1 || (seg[at] & 15) > 3) return false;
+        std::size_t codes = 0;
+        for (std::size_t length = 1; length <= 16; ++length) {
+            const std::size_t count = seg[at + length];
+            if (count > (std::size_t{1} << length)) return false;
+            codes += count;
+        }
+        if (codes > 256 || seg.size() - at - 17 < codes) return false;
+        at += 17 + codes;
+    }
+    return true;
+}
+
 // Walks every marker of the file: exactly one frame header (SOF0, SOF1 or
-// SOF2) before the first scan, no other kind of frame, segments that fit
-// in the file, and an end-of-image marker after a scan. A file cut short
+// SOF2) before the first scan, no other kind of frame, Huffman tables the
+// decoder's tables can hold, segments that fit in the file, and an
+// end-of-image marker after a scan. A file cut short
 // has no end marker, so it is refused here before anything is decoded.
 bool jpegStructureAcceptable(std::span<const uint8_t> d, int64_t maxPixels) {
     if (d.size() < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
@@ -120,6 +157,8 @@ bool jpegStructureAcceptable(std::span<const uint8_t> d, int64_t maxPixels) {
         } else if ((marker >= 0xC3 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) ||
                    marker == 0xDC) {
             return false; // lossless or arithmetic frames, or a height given after the scan
+        } else if (marker == 0xC4) {
+            if (!jpegHuffmanTablesAcceptable(seg)) return false;
         } else if (marker == 0xDA) {
             if (!frameSeen) return false;
             scanSeen = true;

@@ -96,6 +96,11 @@ TEST(PictureDecoders, RefuseFilesCutShortLyingOrOutsideWhatTheDecoderMayBeGiven)
     std::vector<uint8_t> pngPaletteDeep = png;
     pngPaletteDeep[24] = 16;
     pngPaletteDeep[25] = 3;
+    std::vector<uint8_t> pngEmptyData = png; // an empty data chunk before the real one
+    const std::vector<uint8_t> emptyIdat = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    pngEmptyData.insert(pngEmptyData.begin() + 33, emptyIdat.begin(), emptyIdat.end());
+    std::vector<uint8_t> pngLongChunk = png;
+    putBe32(pngLongChunk, 33, 0x7FFFFFFF);
     std::vector<uint8_t> pngNoIhdr = png;
     std::memcpy(pngNoIhdr.data() + 12, "IDAT", 4);
 
@@ -115,6 +120,10 @@ TEST(PictureDecoders, RefuseFilesCutShortLyingOrOutsideWhatTheDecoderMayBeGiven)
                          jpeg.begin() + std::ptrdiff_t(sof + 2 + sofLength));
     std::vector<uint8_t> jpegLossless = jpeg;
     jpegLossless[sof + 1] = 0xC3;
+    std::vector<uint8_t> jpegManyCodes = jpeg; // a Huffman table of more codes than it may hold
+    const std::size_t dht = jpegMarker(jpeg, 0xC4);
+    ASSERT_NE(dht, 0u);
+    for (std::size_t i = 0; i < 16; ++i) jpegManyCodes[dht + 5 + i] = i < 8 ? uint8_t(std::min<std::size_t>(2u << i, 255)) : 0;
     std::vector<uint8_t> jpegNoEnd = jpeg;
     jpegNoEnd[jpeg.size() - 1] = 0x00;
 
@@ -132,6 +141,8 @@ TEST(PictureDecoders, RefuseFilesCutShortLyingOrOutsideWhatTheDecoderMayBeGiven)
         {"png of depth 7", pngDepth},
         {"png palette of 16 bits", pngPaletteDeep},
         {"png without its header first", pngNoIhdr},
+        {"png with an empty data chunk", pngEmptyData},
+        {"png with a chunk longer than the file", pngLongChunk},
         {"png signature only", cut(png, png.size() - 8)},
         {"jpeg cut short", cut(jpeg, 40)},
         {"jpeg without its last byte", cut(jpeg, 1)},
@@ -140,6 +151,7 @@ TEST(PictureDecoders, RefuseFilesCutShortLyingOrOutsideWhatTheDecoderMayBeGiven)
         {"jpeg with a second frame header", jpegTwoFrames},
         {"jpeg lossless", jpegLossless},
         {"jpeg without an end marker", jpegNoEnd},
+        {"jpeg with a Huffman table past 256 codes", jpegManyCodes},
         {"jpeg of its first bytes", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 3)},
         {"gif cut short", cut(gif, 30)},
         {"gif of 65535 x 65535", gifHuge},
