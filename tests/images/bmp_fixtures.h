@@ -30,7 +30,7 @@ inline void le32(std::vector<uint8_t>& v, uint32_t x) {
 // An information header of `size` bytes (40, or a longer one padded with zeros
 // after the masks when `masks` has them).
 inline std::vector<uint8_t> infoHeader(int w, int h, int bpp, uint32_t compression, uint32_t colours,
-                                       uint32_t size = 40, std::vector<uint32_t> masks = {}) {
+                                       uint32_t size = 40, std::vector<uint32_t> masks = {}, uint32_t imageSize = 0) {
     std::vector<uint8_t> v;
     le32(v, size);
     le32(v, uint32_t(w));
@@ -38,7 +38,7 @@ inline std::vector<uint8_t> infoHeader(int w, int h, int bpp, uint32_t compressi
     le16(v, 1);
     le16(v, uint32_t(bpp));
     le32(v, compression);
-    le32(v, 0);
+    le32(v, imageSize);
     le32(v, 2835);
     le32(v, 2835);
     le32(v, colours);
@@ -174,6 +174,7 @@ inline Fixture trueColour(std::string name, int w, int h, int bpp, std::vector<u
     return f;
 }
 
+// The compressed ones give the stream's size in the header, as they must.
 // RLE8, 8 x 4: encoded and absolute runs (one of odd length, padded), a delta
 // within a row and one to the next row, a run past the row's end (clipped),
 // ends of line and the end of the bitmap. Pixels never written are index 0.
@@ -186,7 +187,7 @@ inline Fixture rle8() {
     };
     // Top row first: rows 3, 2, 1, 0.
     f.indices = {0, 0, 4, 4, 4, 0, 0, 0, /**/ 0, 0, 0, 0, 0, 0, 0, 0, /**/ 0, 0, 0, 9, 9, 6, 6, 6, /**/ 5, 5, 5, 1, 2, 3, 7, 7};
-    std::vector<uint8_t> headers = infoHeader(8, 4, 8, 1, 16);
+    std::vector<uint8_t> headers = infoHeader(8, 4, 8, 1, 16, 40, {}, uint32_t(stream.size()));
     appendTable(headers, 16);
     for (int i : f.indices) f.colours.push_back(tableColour(i));
     f.file = bmpFile(headers, stream);
@@ -203,7 +204,7 @@ inline Fixture rle4() {
         2, 0xCD, 0, 1,                   // row 2: C D; end of bitmap
     };
     f.indices = {12, 13, 0, 0, 0, 0, 0, /**/ 0, 10, 11, 10, 0, 0, 0, /**/ 1, 2, 1, 2, 1, 3, 4};
-    std::vector<uint8_t> headers = infoHeader(7, 3, 4, 2, 0);
+    std::vector<uint8_t> headers = infoHeader(7, 3, 4, 2, 0, 40, {}, uint32_t(stream.size()));
     appendTable(headers, 16);
     for (int i : f.indices) f.colours.push_back(tableColour(i));
     f.file = bmpFile(headers, stream);
