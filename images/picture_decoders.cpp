@@ -103,10 +103,13 @@ bool jpegFrameAcceptable(std::span<const uint8_t> seg, int64_t maxPixels) {
     return true;
 }
 
+// The Huffman tables defined so far, by class (DC 0, AC 1) and number 0..3.
+using HuffmanTablesSeen = std::array<std::array<bool, 4>, 2>;
+
 // Huffman tables: class 0 or 1, number 0..3, at most 256 codes and no more
 // codes of a length than that length allows, the values all there (the
 // decoder fills fixed-size tables from these counts).
-bool jpegHuffmanTablesAcceptable(std::span<const uint8_t> seg) {
+bool jpegHuffmanTablesAcceptable(std::span<const uint8_t> seg, HuffmanTablesSeen& seen) {
     std::size_t at = 0;
     while (at < seg.size()) {
         if (seg.size() - at < 17 || seg[at] >> 4 > 1 || (seg[at] & 15) > 3) return false;
@@ -117,19 +120,42 @@ bool jpegHuffmanTablesAcceptable(std::span<const uint8_t> seg) {
             codes += count;
         }
         if (codes > 256 || seg.size() - at - 17 < codes) return false;
+        seen[seg[at] >> 4][seg[at] & 15] = true;
         at += 17 + codes;
+    }
+    return true;
+}
+
+// A scan names only tables defined before it: both kinds in a sequential
+// frame; in a progressive one a DC scan its DC tables (a first pass only),
+// an AC scan its AC tables. The decoder would read undefined ones.
+bool jpegScanAcceptable(std::span<const uint8_t> seg, bool progressive, const HuffmanTablesSeen& seen) {
+    if (seg.empty()) return false;
+    const std::size_t components = seg[0];
+    if (components < 1 || components > 4 || seg.size() < 1 + 2 * components + 3) return false;
+    const uint8_t spectralStart = seg[1 + 2 * components], approximationHigh = seg[3 + 2 * components] >> 4;
+    for (std::size_t c = 0; c < components; ++c) {
+        const uint8_t tables = seg[2 + 2 * c];
+        const int dc = tables >> 4, ac = tables & 15;
+        if (dc > 3 || ac > 3) return false;
+        const bool needDc = !progressive || (spectralStart == 0 && approximationHigh == 0);
+        const bool needAc = !progressive || spectralStart != 0;
+        if ((needDc && !seen[0][static_cast<std::size_t>(dc)]) || (needAc && !seen[1][static_cast<std::size_t>(ac)]))
+            return false;
     }
     return true;
 }
 
 // Walks every marker of the file: exactly one frame header (SOF0, SOF1 or
 // SOF2) before the first scan, no other kind of frame, Huffman tables the
-// decoder's tables can hold, segments that fit in the file, and an
-// end-of-image marker after a scan. A file cut short
+// decoder's tables can hold and scans that name only tables defined before
+// them, segments that fit in the file, and an end-of-image marker after a
+// scan. A file cut short
 // has no end marker, so it is refused here before anything is decoded.
 bool jpegStructureAcceptable(std::span<const uint8_t> d, int64_t maxPixels) {
     if (d.size() < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
-    bool frameSeen = false, scanSeen = false;
+    bool frameSeen = false, scanSeen = false, progressive = false;
+    HuffmanTablesSeen tables{};
     std::size_t i = 2;
     while (i < d.size()) {
         if (d[i] != 0xFF) {
@@ -154,13 +180,14 @@ bool jpegStructureAcceptable(std::span<const uint8_t> d, int64_t maxPixels) {
         if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
             if (frameSeen || !jpegFrameAcceptable(seg, maxPixels)) return false;
             frameSeen = true;
+            progressive = marker == 0xC2;
         } else if ((marker >= 0xC3 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) ||
                    marker == 0xDC) {
             return false; // lossless or arithmetic frames, or a height given after the scan
         } else if (marker == 0xC4) {
-            if (!jpegHuffmanTablesAcceptable(seg)) return false;
+            if (!jpegHuffmanTablesAcceptable(seg, tables)) return false;
         } else if (marker == 0xDA) {
-            if (!frameSeen) return false;
+            if (!frameSeen || !jpegScanAcceptable(seg, progressive, tables)) return false;
             scanSeen = true;
         }
         i += length;

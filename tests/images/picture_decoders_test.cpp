@@ -124,6 +124,10 @@ TEST(PictureDecoders, RefuseFilesCutShortLyingOrOutsideWhatTheDecoderMayBeGiven)
     const std::size_t dht = jpegMarker(jpeg, 0xC4);
     ASSERT_NE(dht, 0u);
     for (std::size_t i = 0; i < 16; ++i) jpegManyCodes[dht + 5 + i] = i < 8 ? uint8_t(std::min<std::size_t>(2u << i, 255)) : 0;
+    std::vector<uint8_t> jpegUndefinedTable = jpeg; // a scan naming Huffman tables never defined
+    const std::size_t sos = jpegMarker(jpeg, 0xDA);
+    ASSERT_NE(sos, 0u);
+    jpegUndefinedTable[sos + 6] = 0x33;
     std::vector<uint8_t> jpegNoEnd = jpeg;
     jpegNoEnd[jpeg.size() - 1] = 0x00;
 
@@ -152,6 +156,7 @@ TEST(PictureDecoders, RefuseFilesCutShortLyingOrOutsideWhatTheDecoderMayBeGiven)
         {"jpeg lossless", jpegLossless},
         {"jpeg without an end marker", jpegNoEnd},
         {"jpeg with a Huffman table past 256 codes", jpegManyCodes},
+        {"jpeg with a scan naming undefined tables", jpegUndefinedTable},
         {"jpeg of its first bytes", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 3)},
         {"gif cut short", cut(gif, 30)},
         {"gif of 65535 x 65535", gifHuge},
@@ -168,6 +173,26 @@ TEST(PictureDecoders, TheCallersLimitHoldsForEveryFormat) {
         EXPECT_TRUE(decodePicture(file, 1200));
         EXPECT_FALSE(decodePicture(file, 1199));
     }
+}
+
+} // namespace
+} // namespace lumio
+
+namespace lumio {
+namespace {
+
+// Files of other encoders (progressive and subsampled JPEG, grey JPEG,
+// 16-bit grey, palette and RGBA PNG, GIF) pass our checks and decode.
+TEST(PictureDecoders, TheFuzzSeedsOfOtherEncodersDecode) {
+    const std::filesystem::path seeds = std::filesystem::path(LUMIO_SOURCE_DIR) / "fuzz" / "seeds" / "picture";
+    int decoded = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+        const std::vector<uint8_t> file = image_test::readAll(entry.path().string());
+        const std::optional<Dib> dib = decodePicture(file);
+        EXPECT_TRUE(dib) << entry.path().filename();
+        decoded += dib.has_value();
+    }
+    EXPECT_GE(decoded, 10);
 }
 
 } // namespace
