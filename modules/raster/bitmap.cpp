@@ -185,7 +185,9 @@ std::optional<int32_t> makePicture(BitmapJob& job, const std::function<bool()>& 
 // then paint in the first window a draw call opens.
 void loaderThread(const std::shared_ptr<BitmapJob>& shared) {
     BitmapJob& job = *shared;
-    job.frameAccess->workerStarted();
+    // Once asked to stop, the loader touches nothing but its job: the run
+    // may be gone.
+    if (job.running.load()) job.frameAccess->workerStarted();
     try {
         seedRandom(systemClock().ticks());
         auto stopped = [&] { return job.running.load() == 0; };
@@ -222,7 +224,7 @@ void loaderThread(const std::shared_ptr<BitmapJob>& shared) {
             }
         }
     } catch (...) {
-        job.frameAccess->workerFailed(kLoaderStep);
+        if (job.running.load()) job.frameAccess->workerFailed(kLoaderStep);
         job.exitCode = kLoaderFailed;
     }
     job.picture = Dib{};
