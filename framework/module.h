@@ -106,6 +106,30 @@ struct ModuleOperations {
     }
 };
 
+// The frame as a module's own worker thread reaches it (the Bitmap module's
+// loader): the display thread holds the frame while the modules draw and
+// lets go of it only while a module sleeps through its clock inside draw,
+// so a worker that takes the frame then paints between the module's own
+// drawing and whatever comes after it. The run implements it; a module
+// without one (tests, the configuration program) runs no threads.
+class FrameAccess {
+public:
+    virtual ~FrameAccess() = default;
+    // Whether modules may run threads of their own. False in virtual time,
+    // where the same run must give the same frames: a module then does its
+    // worker's job inside draw.
+    virtual bool threadsAllowed() const = 0;
+    // Takes the frame when nobody holds it, without waiting; answers whether it did.
+    virtual bool tryLockFrame() = 0;
+    virtual void unlockFrame() = 0;
+    // Called first thing on a worker thread: the platform gives it the
+    // display thread's (below normal) priority.
+    virtual void workerStarted() {}
+    // A worker that failed unexpectedly: the run records `step` where it
+    // records its own failures (the "Exception" value).
+    virtual void workerFailed(std::string_view step) { (void)step; }
+};
+
 // One module instance.
 struct ModuleContext {
     int32_t width = 0, height = 0;        // frame size when created (0 in the configuration program)
@@ -115,6 +139,8 @@ struct ModuleContext {
     Clock* clock = nullptr;
     // The display loop's run flag; none reads as "not running" (no display loop).
     const std::atomic<int32_t>* displayRunning = nullptr;
+    // The frame for a module's worker thread; none: no threads.
+    FrameAccess* frameAccess = nullptr;
     ModuleLists* moduleLists = nullptr;   // the lists this module belongs to
     std::array<char, kPathSize> imagePath{};  // Bitmap file or mask, stored as "Path"
     std::array<char, kPathSize> pluginPath{}; // plug-in library, stored as "PluginPath"
@@ -157,6 +183,7 @@ struct ModuleEnvironment {
     PaletteEngine* palette = nullptr;
     Clock* clock = nullptr;
     const std::atomic<int32_t>* displayRunning = nullptr;
+    FrameAccess* frameAccess = nullptr;
 };
 
 // The 23 kind lists of a display with their in-use flags. A display draws

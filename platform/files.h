@@ -32,6 +32,9 @@ bool wildcardMatch(std::string_view pattern, std::string_view name);
 
 // File-system operations (platform/posix, platform/win32).
 bool fileExists(const std::string& path);   // an existing file that is not a folder
+// An existing ordinary file: not a folder, nor a pipe or device whose reading
+// could wait for ever or never end (pictures are read only from such files).
+bool isPlainFile(const std::string& path);
 bool folderExists(const std::string& path);
 bool createFolders(const std::string& path); // with every missing parent; true when it exists after
 bool deleteFile(const std::string& path);    // true when the file is gone after
@@ -81,5 +84,8 @@ std::string defaultSettingsFolder();
 std::string defaultPlugInFolder();
 std::string defaultProgramFolder();
 std::string defaultCaptureFolder(std::string_view programFolder);
+// Where a picture module looks when it names no pictures: the Windows
+// directory on Windows, the user's pictures folder on Linux.
+std::string defaultPictureFolder();
 
 } // namespace lumio

@@ -114,6 +114,22 @@ private:
     DisplayRun& run_;
 };
 
+// The frame for the modules' worker threads: the frame lock, which the
+// display thread lets go of only inside a module's sleep; in virtual time no
+// threads at all.
+class DisplayRun::ModuleFrameAccess final : public FrameAccess {
+public:
+    explicit ModuleFrameAccess(DisplayRun& run) : run_(run) {}
+    bool threadsAllowed() const override { return !run_.virtual_; }
+    bool tryLockFrame() override { return run_.frameLock_.try_lock(); }
+    void unlockFrame() override { run_.frameLock_.unlock(); }
+    void workerStarted() override { run_.host_.threadStarted(RunHost::RunThread::Display); }
+    void workerFailed(std::string_view step) override { writeException(step); }
+
+private:
+    DisplayRun& run_;
+};
+
 DisplayRun::DisplayRun(RunHost& host, Presenter& presenter, RunStore& store, gfx::Surface& frame, Clock& clock,
                        SharedBlock block, RunConfig config)
     : host_(host), presenter_(presenter), store_(store), frame_(frame), painter_(frame), baseClock_(clock), block_(block), config_(config),
@@ -123,6 +139,7 @@ DisplayRun::DisplayRun(RunHost& host, Presenter& presenter, RunStore& store, gfx
         virtual_->sync();
     }
     moduleClock_ = std::make_unique<ModuleClock>(*this);
+    moduleFrameAccess_ = std::make_unique<ModuleFrameAccess>(*this);
 }
 
 DisplayRun::~DisplayRun() {
@@ -262,6 +279,7 @@ void DisplayRun::setFrameSurface() {
     lists.environment.height = frame_.height();
     lists.environment.clock = moduleClock_.get();
     lists.environment.displayRunning = &state_.displayRunning;
+    lists.environment.frameAccess = moduleFrameAccess_.get();
 }
 
 bool DisplayRun::begin() {

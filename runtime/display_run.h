@@ -147,6 +147,7 @@ public:
 private:
     class VirtualTime;
     class ModuleClock;
+    class ModuleFrameAccess;
 
     void displayThreadMain();
     void paletteThreadMain();
@@ -175,6 +176,7 @@ private:
     Clock& baseClock_;
     std::unique_ptr<VirtualTime> virtual_;
     std::unique_ptr<ModuleClock> moduleClock_;
+    std::unique_ptr<ModuleFrameAccess> moduleFrameAccess_;
     SharedBlock block_;
     RunConfig config_;
     RunState& state_;

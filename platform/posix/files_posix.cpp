@@ -19,6 +19,11 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool isPlainFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool folderExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -177,11 +182,12 @@ std::string defaultProgramFolder() {
     return std::string(folderOf(std::string_view(buf, std::size_t(n))));
 }
 
-std::string defaultCaptureFolder(std::string_view) {
+std::string defaultPictureFolder() {
     // XDG_PICTURES_DIR is usually only in user-dirs.dirs; the environment wins when set.
     const char* v = std::getenv("XDG_PICTURES_DIR");
-    std::string pictures = v && v[0] == '/' ? std::string(v) : joinPath(homeFolder(), "Pictures");
-    return joinPath(pictures, "Lumio");
+    return v && v[0] == '/' ? std::string(v) : joinPath(homeFolder(), "Pictures");
 }
+
+std::string defaultCaptureFolder(std::string_view) { return joinPath(defaultPictureFolder(), "Lumio"); }
 
 } // namespace lumio
