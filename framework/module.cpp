@@ -57,6 +57,7 @@ std::unique_ptr<ModuleContext> createModule(ModuleLists& lists, int32_t kind, in
     ctx->palette = lists.environment.palette;
     ctx->clock = lists.environment.clock;
     ctx->displayRunning = lists.environment.displayRunning;
+    ctx->pointer = lists.environment.pointer;
     return ctx;
 }
 
@@ -126,6 +127,7 @@ void copyModuleRecord(ModuleContext& target, const ModuleContext& source) {
     target.palette = source.palette;
     target.clock = source.clock;
     target.displayRunning = source.displayRunning;
+    target.pointer = source.pointer;
     target.moduleLists = source.moduleLists;
     target.imagePath = source.imagePath;
     target.pluginPath = source.pluginPath;

@@ -16,6 +16,7 @@ namespace gfx {
 class Painter;
 }
 struct PaletteEngine;
+class Pointer;
 
 // ---------------------------------------------------------------------------
 // Module kinds. The kind number indexes kKindNames, which also names the
@@ -115,6 +116,8 @@ struct ModuleContext {
     Clock* clock = nullptr;
     // The display loop's run flag; none reads as "not running" (no display loop).
     const std::atomic<int32_t>* displayRunning = nullptr;
+    // The mouse pointer in frame coordinates, for kinds that follow it; none: no mouse.
+    const Pointer* pointer = nullptr;
     ModuleLists* moduleLists = nullptr;   // the lists this module belongs to
     std::array<char, kPathSize> imagePath{};  // Bitmap file or mask, stored as "Path"
     std::array<char, kPathSize> pluginPath{}; // plug-in library, stored as "PluginPath"
@@ -149,14 +152,15 @@ struct ModuleContext {
     const ControlSlot& control(int slot) const { return controls[checkedSlot(slot)]; }
 };
 
-// What the factory hands every new module: the frame and the palette record
-// of the run (all empty in the configuration program).
+// What the factory hands every new module: the frame, the palette record and
+// the run's clock, run flag and pointer (all empty in the configuration program).
 struct ModuleEnvironment {
     gfx::Painter* dc = nullptr;
     int32_t width = 0, height = 0;
     PaletteEngine* palette = nullptr;
     Clock* clock = nullptr;
     const std::atomic<int32_t>* displayRunning = nullptr;
+    const Pointer* pointer = nullptr;
 };
 
 // The 23 kind lists of a display with their in-use flags. A display draws

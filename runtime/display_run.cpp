@@ -262,6 +262,7 @@ void DisplayRun::setFrameSurface() {
     lists.environment.height = frame_.height();
     lists.environment.clock = moduleClock_.get();
     lists.environment.displayRunning = &state_.displayRunning;
+    lists.environment.pointer = host_.pointer();
 }
 
 bool DisplayRun::begin() {
