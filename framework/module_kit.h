@@ -99,6 +99,10 @@ int32_t startValue(const ModuleContext& ctx, int slot);
 // limits; the control's own value stays as it was at start. Otherwise
 // `value` is left alone.
 void readLiveControl(ModuleContext& ctx, int slot, int32_t& value);
+// The same for a control a kind takes as a real number (a brush's size): the
+// evaluation itself, not truncated, kept inside the control's limits.
+// Answers whether the source was live (and `value` read).
+bool readLiveControlReal(ModuleContext& ctx, int slot, float& value);
 
 // "Duration": the module's setting in milliseconds; the tick at which a module
 // started now is due to restart; and whether that tick has passed.

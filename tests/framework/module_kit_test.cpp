@@ -235,5 +235,35 @@ TEST(ModuleKitErase, WholeFiguresWhileTheRunAndTheBudgetAllow) {
     }
 }
 
+TEST_F(ModuleKit, RealLiveControlsKeepTheirFractionInsideTheLimits) {
+    ControlSlot& speed = toy.control(toy_slot::kSpeed);
+    float value = 5.5f;
+    speed.source = kSourceSet;
+    EXPECT_FALSE(readLiveControlReal(toy, toy_slot::kSpeed, value));
+    EXPECT_EQ(value, 5.5f); // not live: what it had
+    speed.source = kSourceOscillate;
+    speed.rangeLo = 1;
+    speed.rangeHi = 9;
+    bool fraction = false;
+    for (int k = 0; k < 100; ++k) {
+        float phase = speed.oscPhase;
+        const float want = evaluateSource(kSourceOscillate, phase, speed.sense, 1, 9);
+        ASSERT_TRUE(readLiveControlReal(toy, toy_slot::kSpeed, value));
+        ASSERT_EQ(value, want) << "the evaluation itself";
+        fraction = fraction || value != static_cast<float>(static_cast<int32_t>(value));
+    }
+    EXPECT_TRUE(fraction);
+    speed.source = kSourceVolume;
+    companion(true);
+    block.setLevelScale(1.0f);
+    for (auto [level, limit] : {std::pair{1e6f, 9.0f}, {-1e6f, 1.0f}}) {
+        block.setLevelLeft(level);
+        block.setLevelRight(level);
+        speed.oscPhase = 0.0f;
+        readLiveControlReal(toy, toy_slot::kSpeed, value);
+        EXPECT_EQ(value, limit) << level;
+    }
+}
+
 } // namespace
 } // namespace lumio
