@@ -101,5 +101,7 @@ FRAME_COST(StarDefaults, kKindStar, 1, Setting::Defaults, 400);
 FRAME_COST(StarAllMax, kKindStar, 1, Setting::AllMax, 12);
 FRAME_COST(WanderDefaults, kKindWander, 1, Setting::Defaults, 400);
 FRAME_COST(WanderAllMax, kKindWander, 1, Setting::AllMax, 12);
+FRAME_COST(WhipDefaults, kKindWhip, 1, Setting::Defaults, 400);
+FRAME_COST(WhipAllMax, kKindWhip, 1, Setting::AllMax, 12);
 
 } // namespace
