@@ -91,6 +91,8 @@ FRAME_COST(BezierAllMaxClipped, kKindBezier, 1, Setting::AllMaxClipped, 12);
 FRAME_COST(EightBeziersAllMax, kKindBezier, 8, Setting::AllMax, 12);
 FRAME_COST(SquiggleAllMax, kKindSquiggle, 1, Setting::AllMax, 12);
 FRAME_COST(FlowAllMax, kKindFlow, 1, Setting::AllMax, 12);
+FRAME_COST(CyclicDefaults, kKindCyclic, 1, Setting::Defaults, 400);
+FRAME_COST(CyclicAllMax, kKindCyclic, 1, Setting::AllMax, 12);
 FRAME_COST(PlasmaDefaults, kKindPlasma, 1, Setting::Defaults, 400);
 FRAME_COST(PlasmaAllMax, kKindPlasma, 1, Setting::AllMax, 400);
 FRAME_COST(SphereAllMax, kKindSphere, 1, Setting::AllMax, 12);
@@ -99,5 +101,7 @@ FRAME_COST(StarDefaults, kKindStar, 1, Setting::Defaults, 400);
 FRAME_COST(StarAllMax, kKindStar, 1, Setting::AllMax, 12);
 FRAME_COST(WanderDefaults, kKindWander, 1, Setting::Defaults, 400);
 FRAME_COST(WanderAllMax, kKindWander, 1, Setting::AllMax, 12);
+FRAME_COST(WhipDefaults, kKindWhip, 1, Setting::Defaults, 400);
+FRAME_COST(WhipAllMax, kKindWhip, 1, Setting::AllMax, 12);
 
 } // namespace

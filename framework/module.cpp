@@ -58,6 +58,7 @@ std::unique_ptr<ModuleContext> createModule(ModuleLists& lists, int32_t kind, in
     ctx->clock = lists.environment.clock;
     ctx->displayRunning = lists.environment.displayRunning;
     ctx->frameAccess = lists.environment.frameAccess;
+    ctx->pointer = lists.environment.pointer;
     return ctx;
 }
 
@@ -128,6 +129,7 @@ void copyModuleRecord(ModuleContext& target, const ModuleContext& source) {
     target.clock = source.clock;
     target.displayRunning = source.displayRunning;
     target.frameAccess = source.frameAccess;
+    target.pointer = source.pointer;
     target.moduleLists = source.moduleLists;
     target.imagePath = source.imagePath;
     target.pluginPath = source.pluginPath;

@@ -16,6 +16,7 @@ namespace gfx {
 class Painter;
 }
 struct PaletteEngine;
+class Pointer;
 
 // ---------------------------------------------------------------------------
 // Module kinds. The kind number indexes kKindNames, which also names the
@@ -141,6 +142,8 @@ struct ModuleContext {
     const std::atomic<int32_t>* displayRunning = nullptr;
     // The frame for a module's worker thread; none: no threads.
     FrameAccess* frameAccess = nullptr;
+    // The mouse pointer in frame coordinates, for kinds that follow it; none: no mouse.
+    const Pointer* pointer = nullptr;
     ModuleLists* moduleLists = nullptr;   // the lists this module belongs to
     std::array<char, kPathSize> imagePath{};  // Bitmap file or mask, stored as "Path"
     std::array<char, kPathSize> pluginPath{}; // plug-in library, stored as "PluginPath"
@@ -175,8 +178,8 @@ struct ModuleContext {
     const ControlSlot& control(int slot) const { return controls[checkedSlot(slot)]; }
 };
 
-// What the factory hands every new module: the frame and the palette record
-// of the run (all empty in the configuration program).
+// What the factory hands every new module: the frame, the palette record and
+// the run's clock, run flag and pointer (all empty in the configuration program).
 struct ModuleEnvironment {
     gfx::Painter* dc = nullptr;
     int32_t width = 0, height = 0;
@@ -184,6 +187,7 @@ struct ModuleEnvironment {
     Clock* clock = nullptr;
     const std::atomic<int32_t>* displayRunning = nullptr;
     FrameAccess* frameAccess = nullptr;
+    const Pointer* pointer = nullptr;
 };
 
 // The 23 kind lists of a display with their in-use flags. A display draws

@@ -24,6 +24,15 @@ void readLiveControl(ModuleContext& ctx, int slot, int32_t& value) {
     value = withinLimits(c, ftol(evaluateSource(c.source, c.oscPhase, c.sense, c.rangeLo, c.rangeHi)));
 }
 
+bool readLiveControlReal(ModuleContext& ctx, int slot, float& value) {
+    ControlSlot& c = ctx.control(slot);
+    if (!isLiveSource(c.source)) return false;
+    const float v = evaluateSource(c.source, c.oscPhase, c.sense, c.rangeLo, c.rangeHi);
+    const auto lo = static_cast<float>(c.absMin), hi = static_cast<float>(std::max(c.absMin, c.absMax));
+    value = v >= lo ? std::min(v, hi) : lo; // a value that is no number reads as the lower limit
+    return true;
+}
+
 uint32_t durationMs(const ModuleContext& ctx) { return durationMs(ctx.control(kDurationSlot).value); }
 
 uint32_t durationDeadline(const ModuleContext& ctx) { return ctx.ticks() + durationMs(ctx); }

@@ -99,6 +99,10 @@ int32_t startValue(const ModuleContext& ctx, int slot);
 // limits; the control's own value stays as it was at start. Otherwise
 // `value` is left alone.
 void readLiveControl(ModuleContext& ctx, int slot, int32_t& value);
+// The same for a control a kind takes as a real number (a brush's size): the
+// evaluation itself, not truncated, kept inside the control's limits.
+// Answers whether the source was live (and `value` read).
+bool readLiveControlReal(ModuleContext& ctx, int slot, float& value);
 
 // "Duration": the module's setting in milliseconds; the tick at which a module
 // started now is due to restart; and whether that tick has passed.
@@ -120,6 +124,55 @@ inline void restartModule(ModuleContext& ctx) { ctx.ops.start(ctx); }
 // on. Answers whether all are gone.
 bool eraseWholeFigures(ModuleContext& ctx, int64_t figureWork, bool atLeastOne, const std::function<bool()>& more,
                        const std::function<void()>& eraseOne);
+
+// The trail of a kind that records each call's parameters in a history ring
+// and erases by replaying them `*length` calls later; a length of `endless`
+// or more is never erased. The state keeps `trailFill`, `historyWrite`,
+// `historyErase` and `restartPending`; `eraseStep` replays the oldest call
+// in black and moves `historyErase` on.
+template <typename State, void (*eraseStep)(ModuleContext&, State&), int32_t State::*length, int32_t endless>
+struct ReplayTrail {
+    // At start: an empty trail whose ring positions both begin at its length
+    // (at 0 for an endless one), no restart pending.
+    static void begin(State& s) {
+        s.trailFill = 0;
+        s.historyWrite = s.historyErase = s.*length < endless ? s.*length : 0;
+        s.restartPending = false;
+    }
+    // At the head of a draw: true when the call goes to a pending restart's
+    // erasing instead.
+    static bool restarting(ModuleContext& ctx, State& s) {
+        if (!s.restartPending) return false;
+        restartWhenErased(ctx, s);
+        return true;
+    }
+    // After a call's drawing: while the trail fills the call is counted,
+    // then the oldest call is erased.
+    static void afterDrawing(ModuleContext& ctx, State& s) {
+        if (s.*length >= endless || s.trailFill < s.*length)
+            ++s.trailFill;
+        else
+            eraseStep(ctx, s);
+    }
+    // Erases what is left, whole calls within the frame's budget (with
+    // `atLeastOne`, one call's figure whatever the budget says, so a call
+    // given to erasing gets on); answers whether it is all gone.
+    static bool flush(ModuleContext& ctx, State& s, bool atLeastOne) {
+        if (s.*length >= endless) return true;
+        return eraseWholeFigures(
+            ctx, 0, atLeastOne, [&s] { return s.historyErase != s.historyWrite; },
+            [&ctx, &s] { eraseStep(ctx, s); });
+    }
+    // The restart once the trail is gone: at once, unless its erasing has to
+    // wait for the next frames' budgets (a display that has ended restarts
+    // as it is). While `restartPending` holds, a draw only calls this again.
+    static void restartWhenErased(ModuleContext& ctx, State& s) {
+        s.restartPending = !flush(ctx, s, s.restartPending) && ctx.running();
+        if (!s.restartPending) restartModule(ctx);
+    }
+    // At the free: what the display's end leaves of the trail.
+    static void eraseAtFree(ModuleContext& ctx, State& s) { flush(ctx, s, true); }
+};
 
 // The draw window, asked once at the start of every draw call (drawWith does):
 // drawWindowOpen with "Draw Start" and "Draw Stop", which moves the gate

@@ -280,6 +280,7 @@ void DisplayRun::setFrameSurface() {
     lists.environment.clock = moduleClock_.get();
     lists.environment.displayRunning = &state_.displayRunning;
     lists.environment.frameAccess = moduleFrameAccess_.get();
+    lists.environment.pointer = host_.pointer();
 }
 
 bool DisplayRun::begin() {

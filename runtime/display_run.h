@@ -29,6 +29,7 @@
 #include "gfx/painter.h"
 #include "gfx/surface.h"
 #include "platform/clock.h"
+#include "platform/pointer.h"
 #include "platform/presenter.h"
 #include "runtime/run_state.h"
 #include "store/options.h"
@@ -86,6 +87,9 @@ public:
     // block's one-shot requests they served.
     virtual void captureScreen() {}
     virtual void captureWallpaper() {}
+    // The mouse pointer over the run's window, handed to every module; none
+    // where the platform has no mouse to offer.
+    virtual const Pointer* pointer() { return nullptr; }
 };
 
 struct RunConfig {

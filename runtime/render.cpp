@@ -5,6 +5,7 @@
 #include "framework/controls.h"
 #include "platform/shared_block.h"
 #include "platform/clock.h"
+#include "platform/pointer.h"
 #include "runtime/display_run.h"
 #include "runtime/run_state.h"
 
@@ -12,10 +13,17 @@ namespace lumio {
 
 namespace {
 
-// Nothing to show on: the sink is given the frames instead.
+// Nothing to show on: the sink is given the frames instead. The pointer
+// rests at the frame's centre, so a module that follows it draws the same
+// frames on every run.
 class OffScreen final : public RunHost, public Presenter {
 public:
+    explicit OffScreen(gfx::Point centre) : pointer_(centre) {}
     bool present(const gfx::Surface&, const gfx::ColourTable&) override { return true; }
+    const Pointer* pointer() override { return &pointer_; }
+
+private:
+    FixedPointer pointer_;
 };
 
 } // namespace
@@ -37,7 +45,7 @@ int64_t renderFrames(RunStore& store, const RenderRequest& request, const Render
     setProcessSharedBlock(block);
     VirtualClock clock(request.seed);
     gfx::Surface frame(request.width, request.height);
-    OffScreen screen;
+    OffScreen screen({request.width / 2, request.height / 2});
     RunConfig config;
     config.virtualTime = true;
     DisplayRun run(screen, screen, store, frame, clock, block, config);

@@ -3,8 +3,10 @@
 #include "apps/lumio-scr/saver_window.h"
 
 #include <memory>
+#include <optional>
 
 #include "apps/lumio-scr/screen_saver.h"
+#include "platform/pointer.h"
 #include "platform/processes.h"
 #include "platform/shared_memory.h"
 #include "platform/win32/ui/dib_frame.h"
@@ -36,10 +38,25 @@ bool reachesScreenBottom(HWND window) {
     return r.bottom == height;
 }
 
+// The cursor in the window's client coordinates, so the figures that follow
+// it find it in a preview window as well as on the whole screen.
+class WindowPointer final : public Pointer {
+public:
+    explicit WindowPointer(HWND window) : window_(window) {}
+    std::optional<gfx::Point> position() const override {
+        POINT p{};
+        if (!GetCursorPos(&p) || !ScreenToClient(window_, &p)) return std::nullopt;
+        return gfx::Point{static_cast<int>(p.x), static_cast<int>(p.y)};
+    }
+
+private:
+    HWND window_;
+};
+
 // The window and screen side of the run.
 class WindowHost final : public RunHost {
 public:
-    explicit WindowHost(HWND window) : window_(window) {}
+    explicit WindowHost(HWND window) : window_(window), pointer_(window) {}
     // The priority codes are the system's own classes (128 high, 32 normal, 64 idle).
     void setPriorityClass(int32_t priorityClass) override {
         SetPriorityClass(GetCurrentProcess(), static_cast<DWORD>(priorityClass));
@@ -54,9 +71,11 @@ public:
         return lumio::launchCompanion(true, reachesScreenBottom(window_), runProgramCommand);
     }
     void flush() override { GdiFlush(); }
+    const Pointer* pointer() override { return &pointer_; }
 
 private:
     HWND window_;
+    WindowPointer pointer_;
 };
 
 // One window's run: its frame (a DIB section plug-ins draw on with GDI),

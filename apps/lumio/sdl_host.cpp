@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "platform/shared_block.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/pointer.h"
 #include "platform/shared_memory.h"
 #include "runtime/display_run.h"
 #include "runtime/hot_keys.h"
@@ -243,6 +245,9 @@ public:
 
     // ---- RunHost: the cursor went with the full-screen window's creation.
     void hideCursor() override {}
+    // SDL is asked on this thread only: the display thread reads the position
+    // the mouse events left.
+    const Pointer* pointer() override { return &pointer_; }
 
     // ---- SaverWindowActions (called on this thread by the Delete key)
     void blankOverScreen() override {
@@ -262,6 +267,11 @@ private:
             return;
         }
         frame_ = std::make_unique<gfx::Surface>(w, h);
+        int x = 0, y = 0;
+        if (SDL_GetMouseFocus() == screen_.window()) {
+            SDL_GetMouseState(&x, &y);
+            pointerAt(x, y);
+        }
         run_ = std::make_unique<DisplayRun>(*this, screen_.presenter(), link_, *frame_, systemClock(), block_);
         keys_.run = run_.get();
         run_->startDisplayThread();
@@ -330,11 +340,25 @@ private:
             }
             break;
         case SDL_MOUSEMOTION:
+            pointerAt(e.motion.x, e.motion.y);
             mouseMoved(e.motion.x, e.motion.y);
             break;
         default:
             break;
         }
+    }
+
+    // SDL gives the mouse in window coordinates; the frame has the drawable's
+    // pixels, which differ on a scaled screen. (The window's size is SDL's
+    // own record: nothing is asked of the X server here.)
+    void pointerAt(int x, int y) {
+        int windowW = 0, windowH = 0;
+        SDL_GetWindowSize(screen_.window(), &windowW, &windowH);
+        if (frame_ && windowW > 0 && windowH > 0 && (windowW != frame_->width() || windowH != frame_->height())) {
+            x = static_cast<int>(int64_t{x} * frame_->width() / windowW);
+            y = static_cast<int>(int64_t{y} * frame_->height() / windowH);
+        }
+        pointer_.moveTo({x, y});
     }
 
     // The first motion is where the pointer is when the window appears (or
@@ -357,6 +381,7 @@ private:
     KeyContext keys_;
     const bool endsOnInput_;
     XWindowWatch windowWatch_;
+    TrackedPointer pointer_; // before the run, which reads it
     std::unique_ptr<gfx::Surface> frame_;
     std::unique_ptr<DisplayRun> run_;
     bool quit_ = false;

@@ -72,6 +72,17 @@ void moveBezierPoints(std::span<gfx::Point> points, std::span<gfx::Point> veloci
     }
 }
 
+void scatterBezierPoints(std::span<gfx::Point> points, std::span<gfx::Point> velocities, int32_t width,
+                         int32_t height) {
+    const int32_t xSpan = std::abs(width - 10) + 1, ySpan = std::abs(height - 10) + 1;
+    for (std::size_t k = 0; k < points.size() && k < velocities.size(); ++k) {
+        points[k].x = rand() % xSpan + 5;
+        points[k].y = rand() % ySpan + 5;
+        velocities[k].x = (rand() & 1) ? -1 : 1;
+        velocities[k].y = (rand() & 1) ? -1 : 1;
+    }
+}
+
 namespace {
 
 // One curve, tiled: columns outside, rows inside, each admitted tile placed
@@ -199,13 +210,8 @@ void startFigure(ModuleContext& ctx, BezierState& s) {
     s.yMax = ctx.height + p.width + 40;
     s.yMin = -p.width - 40;
 
-    const int32_t xSpan = std::abs(ctx.width - 10) + 1, ySpan = std::abs(ctx.height - 10) + 1;
-    for (int32_t k = 0; k < s.pointCount; ++k) {
-        s.points[k].x = rand() % xSpan + 5;
-        s.points[k].y = rand() % ySpan + 5;
-        s.velocities[k].x = (rand() & 1) ? -1 : 1;
-        s.velocities[k].y = (rand() & 1) ? -1 : 1;
-    }
+    scatterBezierPoints(std::span(s.points).first(s.pointCount), std::span(s.velocities).first(s.pointCount),
+                        ctx.width, ctx.height);
     s.erasePoints = s.points;
     s.eraseVelocities = s.velocities;
 

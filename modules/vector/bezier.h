@@ -68,6 +68,12 @@ struct BezierState final : ModuleState {
     BezierFrameParams params{};
 };
 
+// Scatters the points over the frame, 5 pixels in from its edges, each with
+// a random direction on both axes (four random draws per point, in the
+// order x, y, dx, dy). Whip starts its points alike.
+void scatterBezierPoints(std::span<gfx::Point> points, std::span<gfx::Point> velocities, int32_t width,
+                         int32_t height);
+
 // One step of a point set: each coordinate moves by its velocity x speed,
 // unless that would reach the upper limit or pass below the lower one, in
 // which case it stays and its velocity turns.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <tuple>
 #include <vector>
 
 #include "base/random.h"
@@ -233,6 +234,111 @@ TEST(ModuleKitErase, WholeFiguresWhileTheRunAndTheBudgetAllow) {
         EXPECT_EQ(5 - left, c.erased);
         EXPECT_EQ(allGone, left == 0);
     }
+}
+
+TEST_F(ModuleKit, RealLiveControlsKeepTheirFractionInsideTheLimits) {
+    ControlSlot& speed = toy.control(toy_slot::kSpeed);
+    float value = 5.5f;
+    speed.source = kSourceSet;
+    EXPECT_FALSE(readLiveControlReal(toy, toy_slot::kSpeed, value));
+    EXPECT_EQ(value, 5.5f); // not live: what it had
+    speed.source = kSourceOscillate;
+    speed.rangeLo = 1;
+    speed.rangeHi = 9;
+    bool fraction = false;
+    for (int k = 0; k < 100; ++k) {
+        float phase = speed.oscPhase;
+        const float want = evaluateSource(kSourceOscillate, phase, speed.sense, 1, 9);
+        ASSERT_TRUE(readLiveControlReal(toy, toy_slot::kSpeed, value));
+        ASSERT_EQ(value, want) << "the evaluation itself";
+        fraction = fraction || value != static_cast<float>(static_cast<int32_t>(value));
+    }
+    EXPECT_TRUE(fraction);
+    speed.source = kSourceVolume;
+    companion(true);
+    block.setLevelScale(1.0f);
+    for (auto [level, limit] : {std::pair{1e6f, 9.0f}, {-1e6f, 1.0f}}) {
+        block.setLevelLeft(level);
+        block.setLevelRight(level);
+        speed.oscPhase = 0.0f;
+        readLiveControlReal(toy, toy_slot::kSpeed, value);
+        EXPECT_EQ(value, limit) << level;
+    }
+}
+
+// A kind's trail as the kit keeps it: each erase step blackens one 8 x 8
+// square (one recorded call) and moves the erase position on.
+struct TrailToy final : ModuleState {
+    int32_t trailFrames = 0, trailFill = 0, historyWrite = 0, historyErase = 0;
+    bool restartPending = false;
+    int erased = 0;
+};
+int g_trailToyStarts = 0;
+void eraseTrailToy(ModuleContext& ctx, TrailToy& s) {
+    ctx.dc->PatBlt(0, 0, 8, 8, gfx::Rop::Blackness);
+    s.historyErase = (s.historyErase + 1) % 10;
+    ++s.erased;
+}
+using ToyTrail = ReplayTrail<TrailToy, eraseTrailToy, &TrailToy::trailFrames, 9>;
+
+TEST(ModuleKitTrail, FillsThenErasesOneCallPerCallAndARestartWaitsForTheErasing) {
+    gfx::Surface surface(8, 8);
+    gfx::Painter painter(surface);
+    std::atomic<int32_t> running{1};
+    ModuleContext ctx;
+    ctx.dc = &painter;
+    ctx.displayRunning = &running;
+    ctx.ops.start = StartOperation{[](ModuleContext&) -> int32_t { return ++g_trailToyStarts; }};
+    g_trailToyStarts = 0;
+
+    TrailToy endless;
+    endless.trailFrames = 9;
+    ToyTrail::begin(endless);
+    EXPECT_EQ(std::tie(endless.historyWrite, endless.historyErase), std::make_tuple(0, 0));
+    for (int k = 0; k < 12; ++k) ToyTrail::afterDrawing(ctx, endless);
+    EXPECT_EQ(endless.erased, 0) << "an endless trail is never erased";
+    EXPECT_TRUE(ToyTrail::flush(ctx, endless, true));
+
+    TrailToy s;
+    s.trailFrames = 3;
+    s.restartPending = true;
+    ToyTrail::begin(s);
+    EXPECT_EQ(std::tie(s.historyWrite, s.historyErase, s.trailFill), std::make_tuple(3, 3, 0));
+    EXPECT_FALSE(s.restartPending);
+    auto call = [&] { // one draw call's bookkeeping
+        ToyTrail::afterDrawing(ctx, s);
+        s.historyWrite = (s.historyWrite + 1) % 10;
+    };
+    for (int k = 0; k < 3; ++k) call();
+    EXPECT_EQ(s.erased, 0);
+    EXPECT_EQ(s.trailFill, 3);
+    call();
+    EXPECT_EQ(s.erased, 1) << "the fourth call erases the first";
+    EXPECT_EQ(s.historyErase, 4);
+
+    // A restart with a budget of one and a half squares: one call erased per
+    // call, the restart after the last.
+    painter.setWorkBudget(64 + gfx::Painter::kPrimitiveWork + 40);
+    ToyTrail::restartWhenErased(ctx, s);
+    EXPECT_TRUE(s.restartPending);
+    EXPECT_EQ(s.erased, 2);
+    int calls = 0;
+    while (s.restartPending && calls < 10) {
+        painter.setWorkBudget(64 + gfx::Painter::kPrimitiveWork + 40);
+        EXPECT_TRUE(ToyTrail::restarting(ctx, s));
+        ++calls;
+    }
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(s.historyErase, s.historyWrite);
+    EXPECT_EQ(g_trailToyStarts, 1);
+    EXPECT_FALSE(ToyTrail::restarting(ctx, s)) << "no restart pending";
+
+    // A display that has ended restarts as it is.
+    for (int k = 0; k < 5; ++k) call();
+    running = 0;
+    ToyTrail::restartWhenErased(ctx, s);
+    EXPECT_FALSE(s.restartPending);
+    EXPECT_EQ(g_trailToyStarts, 2);
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -59,6 +62,40 @@ struct ModuleRig {
     void end() {
         if (module && module->state) module->ops.free(*module);
     }
+    // The most drawing work one call did over `count` calls without a
+    // budget, the clock moving `stepMs` after each.
+    int64_t heaviestCall(int count, uint32_t stepMs) {
+        int64_t heaviest = 0;
+        for (int k = 0; k < count; ++k) {
+            painter.setWorkBudget(-1);
+            EXPECT_EQ(draw(), 0);
+            heaviest = std::max(heaviest, painter.workDone());
+            clock.advance(stepMs);
+        }
+        return heaviest;
+    }
+    // Calls under `budget` each, while `pending()` holds after a call (at
+    // most 100 calls); answers how many were made.
+    template <typename Pending>
+    int drawUnderBudgetWhile(int64_t budget, Pending pending) {
+        int calls = 0;
+        do {
+            painter.setWorkBudget(budget);
+            EXPECT_EQ(draw(), 0);
+            ++calls;
+        } while (pending() && calls < 100);
+        return calls;
+    }
+    // One call while another thread stops the display `ms` into it.
+    int32_t drawStoppedAfter(int ms) {
+        std::thread stopper([this, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            running = 0;
+        });
+        const int32_t answer = draw();
+        stopper.join();
+        return answer;
+    }
     template <typename State>
     State& state() {
         return *stateOf<State>(*module);
@@ -104,6 +141,29 @@ inline void expectTilesShown(const gfx::Surface& frame, int cx, int cy, const st
         for (int y = 0; y < th; ++y)
             for (int x = 0; x < tw; ++x)
                 ASSERT_EQ(frame.at(n * tw + x, i * th + y), frame.at(x, y)) << n << "," << i << " at " << x << "," << y;
+}
+
+// A kind with a replayed trail (State has `restartPending` and `colour`),
+// begun with a "Duration" of 1 s and a long trail: `warmUpCalls` calls 20 ms
+// apart fill it, then at the restart it takes several calls of a budget of
+// three heavy calls to erase, calls that draw nothing new, and the restart
+// comes once the frame is black.
+template <typename State>
+void expectRestartWaitsForItsTrail(ModuleRig& rig, int warmUpCalls) {
+    const int64_t heaviest = rig.heaviestCall(warmUpCalls, 20);
+    rig.clock.advance(1000);
+    State& s = rig.state<State>();
+    const int32_t colour = s.colour;
+    const int calls = rig.drawUnderBudgetWhile(heaviest * 3, [&] {
+        if (s.restartPending) {
+            EXPECT_EQ(s.colour, colour + 1) << "nothing drawn while the erasing goes on";
+        }
+        return s.restartPending;
+    });
+    EXPECT_GT(calls, 2) << "the erase fitted in one budget: the test shows nothing";
+    EXPECT_FALSE(s.restartPending);
+    EXPECT_EQ(s.colour, 0) << "restarted";
+    EXPECT_EQ(rig.lit(), 0) << "the whole trail is gone";
 }
 
 // Every test starts from the evaluator's start state, with a shared block
