@@ -94,13 +94,13 @@ gone_within() {
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_eq() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; echo "ok: $3"; }
-# expect_moving_picture WINDOW WHAT: screenshots of WINDOW ("root" or an id)
-# show a picture that is not black, and two taken half a second apart differ.
+# expect_moving_picture WINDOW WHAT [TRIES]: screenshots of WINDOW ("root" or
+# an id) show a picture that is not black, and two taken half a second apart differ.
 # A display has dark moments of its own (its palette ramps through black), so
 # a few pairs are tried before the verdict.
 expect_moving_picture() {
-    local window="$1" what="$2" attempt lit changed
-    for attempt in 1 2 3 4 5 6; do
+    local window="$1" what="$2" tries="${3:-6}" attempt lit changed
+    for attempt in $(seq 1 "$tries"); do
         import -window "$window" "$TEST_DIR/shot-a.png"
         sleep 0.5
         import -window "$window" "$TEST_DIR/shot-b.png"
