@@ -35,6 +35,24 @@ inline int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
     return static_cast<int32_t>(q);
 }
 
+// floor, ceil and lround (half away from zero) to int, with the library's
+// answers and without its calls, which the Windows runtime makes slow; for
+// values whose result fits an int (rounding falls back to the library beyond).
+inline int floorToInt(double v) {
+    const int t = static_cast<int>(v);
+    return t - (v < t);
+}
+inline int ceilToInt(double v) {
+    const int t = static_cast<int>(v);
+    return t + (v > t);
+}
+inline int roundToInt(double v) {
+    if (!(v > -2147483647.0 && v < 2147483647.0)) return static_cast<int>(std::lround(v));
+    const int t = static_cast<int>(v);
+    const double fraction = v - t; // exact
+    return t + (fraction >= 0.5) - (fraction <= -0.5);
+}
+
 // Single-precision rounding where the stored formats and the evaluator want it.
 inline double toSingle(double v) { return static_cast<double>(static_cast<float>(v)); }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/numeric.h"
 #include "gfx/raster.h"
 
 namespace lumio::gfx {
@@ -233,11 +234,12 @@ void Painter::strokePolyline(std::span<const Point> pts, bool closed) {
         }
         return;
     }
-    RowSpans spans;
-    if (segments == 0) widePenSpans(pts[0], pts[0], pen_.width, limit, spans);
-    for (size_t i = 0; i < segments; ++i) widePenSpans(pts[i], pts[(i + 1) % pts.size()], pen_.width, limit, spans);
-    work_ += int64_t(spans.size());
-    paintRegion(Region::fromSpans(std::move(spans)), v, rop2_);
+    stroke_.begin(limit);
+    const WidePen pen(pen_.width);
+    if (segments == 0) pen.capsule(pts[0], pts[0], limit, stroke_);
+    for (size_t i = 0; i < segments; ++i) pen.capsule(pts[i], pts[(i + 1) % pts.size()], limit, stroke_);
+    work_ += stroke_.computed();
+    stroke_.coverage([&](int y, int x0, int x1) { writeSpan(y, x0, x1, v, rop2_); });
 }
 
 // ---- filled figures ----------------------------------------------------------------
@@ -402,13 +404,14 @@ void Painter::strokeFigures(const std::vector<Figure>& figures) {
     const WorkScope scope(*this);
     if (scope.refused) return;
     // One coverage for the whole path, so R2_NOT inverts each pixel once.
-    RowSpans spans;
     const uint8_t v = frameValue(pen_.colour);
     const Rect limit = clipBounds();
+    stroke_.begin(limit);
+    const WidePen pen(pen_.width);
     for (const Figure& f : figures) {
         std::vector<Point> pts;
         for (const auto& p : f.points) {
-            const Point q{int(std::lround(p.x)), int(std::lround(p.y))};
+            const Point q{roundToInt(p.x), roundToInt(p.y)};
             if (pts.empty() || !(q == pts.back())) pts.push_back(q);
         }
         if (pts.empty()) continue;
@@ -416,13 +419,13 @@ void Painter::strokeFigures(const std::vector<Figure>& figures) {
         for (size_t i = 0; i < segments; ++i) {
             const Point a = pts[i], b = pts[(i + 1) % n];
             if (pen_.width <= 1)
-                walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { spans.push_back({y, x, x + 1}); }, &limit);
+                walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { stroke_.add(y, x, x + 1); }, &limit);
             else
-                widePenSpans(a, b, pen_.width, limit, spans);
+                pen.capsule(a, b, limit, stroke_);
         }
     }
-    work_ += int64_t(spans.size());
-    paintRegion(Region::fromSpans(std::move(spans)), v, rop2_);
+    work_ += stroke_.computed();
+    stroke_.coverage([&](int y, int x0, int x1) { writeSpan(y, x0, x1, v, rop2_); });
 }
 
 bool Painter::StrokePath() {

@@ -275,6 +275,7 @@ private:
     bool pathOpen_ = false;
     bool pathReady_ = false;
     std::vector<Figure> path_;
+    StrokeSpans stroke_; // memory reused by every wide stroke
 };
 
 } // namespace lumio::gfx

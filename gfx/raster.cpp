@@ -1,9 +1,11 @@
 #include "gfx/raster.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
 
+#include "base/numeric.h"
 #include "base/trig.h"
 
 namespace lumio::gfx {
@@ -12,58 +14,115 @@ void LineDDA(int x0, int y0, int x1, int y1, const std::function<void(int, int)>
     walkLine(x0, y0, x1, y1, f);
 }
 
-void widePenSpans(Point a, Point b, int w, const Rect& limit, RowSpans& out) {
-    const double r = w / 2.0, r2 = r * r;
-    const double o = (w % 2 == 0) ? 0.5 : 0.0;
+WidePen::WidePen(int w) : r_(w / 2.0), r2_(r_ * r_), o_((w % 2 == 0) ? 0.5 : 0.0) {
+    // Row k below a disc's centre samples at offset e = k + o (exactly the
+    // py - cy of the rows), inside the disc while e * e < r * r.
+    kFirst_ = int64_t(std::floor(-r_ - o_)) - 1;
+    const int64_t kLast = int64_t(std::ceil(r_ - o_)) + 1;
+    half_.resize(size_t(kLast - kFirst_ + 1));
+    for (int64_t k = kFirst_; k <= kLast; ++k) {
+        const double e = double(k) + o_;
+        half_[size_t(k - kFirst_)] = e * e >= r2_ ? -1 : std::sqrt(r2_ - e * e);
+    }
+}
+
+void StrokeSpans::begin(const Rect& limit) {
+    spans_.clear();
+    computed_ = 0;
+    top_ = limit.top;
+    last_.assign(size_t(std::max(0, limit.bottom - limit.top + 1)), -1);
+}
+
+void WidePen::capsule(Point a, Point b, const Rect& limit, RowSpans& out) const {
+    rows(a, b, limit, [&out](int y, int x0, int x1) { out.push_back({y, x0, x1}); });
+}
+
+void WidePen::capsule(Point a, Point b, const Rect& limit, StrokeSpans& out) const {
+    rows(a, b, limit, [&out](int y, int x0, int x1) { out.add(y, x0, x1); });
+}
+
+template <class Sink> void WidePen::rows(Point a, Point b, const Rect& limit, Sink&& sink) const {
+    const double r = r_, o = o_;
     const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
     const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    const int yTop = int(std::max<double>(std::floor(std::min(ay, by) - r - o) - 1, limit.top));
-    const int yBot = int(std::min<double>(std::ceil(std::max(ay, by) + r - o) + 1, limit.bottom));
+    const double rLen = r * std::sqrt(len2);
+    const double invDx = dx != 0 ? 1 / dx : 0, invDy = dy != 0 ? 1 / dy : 0;
+    // Rows whose sample line lies r or more beyond both ends in y hold
+    // nothing: no end disc reaches them, and the band between the end
+    // normals stays within r of the segment. Within +-2^13 every product
+    // below is exact and the band's rounding stays far below its distance
+    // from such a row, so they are left out; further out a row more on each
+    // side is looked at, as the rounding might then reach it.
+    constexpr int kExact = 1 << 13;
+    const bool near = std::max({std::abs(int64_t(a.x)), std::abs(int64_t(a.y)), std::abs(int64_t(b.x)),
+                                std::abs(int64_t(b.y))}) <= kExact;
+    const double yFirst = near ? std::floor(std::min(ay, by) - r - o) + 1 : std::floor(std::min(ay, by) - r - o) - 1;
+    const double yLast = near ? std::ceil(std::max(ay, by) + r - o) - 1 : std::ceil(std::max(ay, by) + r - o) + 1;
+    const int yTop = int(std::max<double>(yFirst, limit.top));
+    const int yBot = int(std::min<double>(yLast, limit.bottom));
+    const double xLo = double(limit.left) - 2, xHi = double(limit.right) + 2;
     for (int y = yTop; y <= yBot; ++y) {
         const double py = y + o;
         double lo = INFINITY, hi = -INFINITY;
-        auto disc = [&](double cx, double cy) {
-            const double e = py - cy;
-            if (e * e >= r2) return;
-            const double h = std::sqrt(r2 - e * e);
+        auto disc = [&](double cx, int cy) {
+            const double h = halfWidth(int64_t(y) - cy);
+            if (h < 0) return;
             lo = std::min(lo, cx - h);
             hi = std::max(hi, cx + h);
         };
-        disc(ax, ay);
-        disc(bx, by);
+        disc(ax, a.y);
+        disc(bx, b.y);
         if (len2 > 0) {
             // Points between the two end normals and within r of the line.
-            double tlo = -INFINITY, thi = INFINITY;
-            auto bound = [&](double k, double c, double lim0, double lim1) {
-                // lim0 < k * px + c < lim1
-                if (k == 0) {
-                    if (!(c > lim0 && c < lim1)) tlo = INFINITY;
-                    return;
-                }
-                double u = (lim0 - c) / k, v = (lim1 - c) / k;
-                if (u > v) std::swap(u, v);
-                tlo = std::max(tlo, u);
-                thi = std::min(thi, v);
+            // lim0 < k * px + c < lim1 narrows [tlo, thi]; `quotient` is the
+            // division or, for a first look, the product with the reciprocal.
+            auto bounds = [&](auto quotient, double& tlo, double& thi) {
+                auto bound = [&](double k, double invK, double c, double lim0, double lim1) {
+                    if (k == 0) {
+                        if (!(c > lim0 && c < lim1)) tlo = INFINITY;
+                        return;
+                    }
+                    double u = quotient(lim0 - c, k, invK), v = quotient(lim1 - c, k, invK);
+                    if (u > v) std::swap(u, v);
+                    tlo = std::max(tlo, u);
+                    thi = std::min(thi, v);
+                };
+                // projection t * len2 = (px - ax) dx + (py - ay) dy in (0, len2)
+                bound(dx, invDx, (-ax) * dx + (py - ay) * dy, 0, len2);
+                // distance: |(px - ax) dy - (py - ay) dx| < r * len
+                bound(dy, invDy, (-ax) * dy - (py - ay) * dx, -rLen, rLen);
             };
-            // projection t * len2 = (px - ax) dx + (py - ay) dy in (0, len2)
-            bound(dx, (-ax) * dx + (py - ay) * dy, 0, len2);
-            // distance: |(px - ax) dy - (py - ay) dx| < r * len
-            const double len = std::sqrt(len2);
-            bound(dy, (-ax) * dy - (py - ay) * dx, -r * len, r * len);
-            if (tlo < thi) {
-                lo = std::min(lo, tlo);
-                hi = std::max(hi, thi);
+            // The band matters only where it reaches past the end discs (or
+            // where there are none). The products differ from the quotients
+            // by a few units in the last place; where a wide margin settles
+            // the band's part without them, the divisions are left out.
+            double tlo = -INFINITY, thi = INFINITY;
+            bounds([](double n, double, double inv) { return n * inv; }, tlo, thi);
+            const double margin = 1e-9 * (1 + std::abs(tlo) + std::abs(thi));
+            const bool empty = tlo == INFINITY || tlo > thi + margin;
+            const bool insideDiscs = lo < hi && tlo - margin >= lo && thi + margin <= hi;
+            if (!empty && !insideDiscs) {
+                tlo = -INFINITY, thi = INFINITY;
+                bounds([](double n, double k, double) { return n / k; }, tlo, thi);
+                if (tlo < thi) {
+                    lo = std::min(lo, tlo);
+                    hi = std::max(hi, thi);
+                }
             }
         }
         if (lo >= hi) continue;
         // Pixels x with lo < x + o < hi.
-        lo = std::max(lo, double(limit.left) - 2);
-        hi = std::min(hi, double(limit.right) + 2);
+        lo = std::max(lo, xLo);
+        hi = std::min(hi, xHi);
         if (lo >= hi) continue;
-        const int x0 = int(std::floor(lo - o)) + 1;
-        const int x1 = int(std::ceil(hi - o));
-        if (x1 > x0) out.push_back({y, x0, x1});
+        const int x0 = floorToInt(lo - o) + 1;
+        const int x1 = ceilToInt(hi - o);
+        if (x1 > x0) sink(y, x0, x1);
     }
+}
+
+void widePenSpans(Point a, Point b, int width, const Rect& limit, RowSpans& out) {
+    WidePen(width).capsule(a, b, limit, out);
 }
 
 std::vector<Point> flattenBezier(std::span<const Point> pts) {
@@ -80,7 +139,7 @@ std::vector<Point> flattenBezier(std::span<const Point> pts) {
             const double t = double(k) / n, u = 1 - t;
             const double x = u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
             const double y = u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y;
-            const Point q{int(std::lround(x)), int(std::lround(y))};
+            const Point q{roundToInt(x), roundToInt(y)};
             if (!(q == out.back())) out.push_back(q);
         }
         if (!(out.back() == p3)) out.push_back(p3);

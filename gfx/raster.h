@@ -60,11 +60,74 @@ void LineDDA(int x0, int y0, int x1, int y1, const std::function<void(int, int)>
 
 using RowSpans = std::vector<Region::RowSpan>;
 
-// Appends to `out` the pixels of a geometric pen of width w swept from a to b
-// (a capsule: round ends), only on rows and columns near `limit`. A pixel is in
-// when its sample point lies closer than w/2 to the segment; odd widths sample
-// pixel centres on the integer grid, even widths half a pixel off, so a
-// width-w line is w pixels thick. Spans may overlap those of other segments.
+// A geometric pen of width w (2 and up). capsule() appends to `out` the pixels
+// the pen covers swept from a to b (round ends), only on rows and columns near
+// `limit`. A pixel is in when its sample point lies closer than w/2 to the
+// segment; odd widths sample pixel centres on the integer grid, even widths
+// half a pixel off, so a width-w line is w pixels thick. Spans may overlap
+// those of other segments. Made once per stroke: the round ends' half-widths
+// per row are the same for every segment.
+// The spans of one stroke, and its coverage. Each row's newest span grows to
+// take in the next when they overlap or touch, so a stroke's many overlapping
+// pieces arrive as a few spans per row (the union is the same either way).
+// Rows outside the stroke's limit (bottom row included, as the rasterisers
+// reach it) are kept as they come. The Painter keeps one and reuses its
+// memory stroke after stroke.
+class StrokeSpans {
+public:
+    // Starts a stroke whose pieces come near `limit`.
+    void begin(const Rect& limit);
+    void add(int y, int x0, int x1) {
+        ++computed_;
+        const int64_t r = int64_t(y) - top_;
+        if (r >= 0 && r < int64_t(last_.size())) {
+            int32_t& last = last_[size_t(r)];
+            if (last >= 0) {
+                Region::RowSpan& s = spans_[size_t(last)];
+                if (s.x1 >= x0 && x1 >= s.x0) {
+                    s.x0 = std::min(s.x0, x0);
+                    s.x1 = std::max(s.x1, x1);
+                    return;
+                }
+            }
+            last = int32_t(spans_.size());
+        }
+        spans_.push_back({y, x0, x1});
+    }
+    const RowSpans& spans() const { return spans_; }
+    // Spans added since begin(), merged or not: the work the stroke took.
+    int64_t computed() const { return computed_; }
+    // f(y, x0, x1) over the stroke's coverage (Region::mergeSpans).
+    template <class F> void coverage(F&& f) { Region::mergeSpans(spans_, scratch_, f); }
+
+private:
+    RowSpans spans_;
+    int top_ = 0;
+    int64_t computed_ = 0;
+    std::vector<int32_t> last_; // per row of the limit: index of its newest span, or -1
+    Region::MergeScratch scratch_;
+};
+
+class WidePen {
+public:
+    explicit WidePen(int width);
+    void capsule(Point a, Point b, const Rect& limit, RowSpans& out) const;
+    void capsule(Point a, Point b, const Rect& limit, StrokeSpans& out) const;
+
+private:
+    template <class Sink> void rows(Point a, Point b, const Rect& limit, Sink&& sink) const;
+    // The end disc's half-width on the row k rows below its centre, as
+    // half_[k - kFirst_]; negative where the row misses the disc.
+    double halfWidth(int64_t k) const {
+        const int64_t i = k - kFirst_;
+        return i >= 0 && i < int64_t(half_.size()) ? half_[size_t(i)] : -1;
+    }
+    double r_, r2_, o_;
+    int64_t kFirst_;
+    std::vector<double> half_;
+};
+
+// One segment with a pen of that width (WidePen(width).capsule).
 void widePenSpans(Point a, Point b, int width, const Rect& limit, RowSpans& out);
 
 // The polyline through 1 + 3n control points' cubic Bézier segments: each

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.h"
+
 namespace lumio::gfx {
 
 namespace {
 
 // Pixels x whose centre x + 0.5 lies in [a, b).
 inline void centreRange(double a, double b, int& x0, int& x1) {
-    x0 = int(std::ceil(a - 0.5));
-    x1 = int(std::ceil(b - 0.5));
+    x0 = ceilToInt(a - 0.5);
+    x1 = ceilToInt(b - 0.5);
 }
 
 constexpr Rect kDeviceSpace{-32768, -32768, 32768, 32768};
@@ -147,58 +149,42 @@ Region Region::polyPolygon(std::span<const std::vector<PointF>> figures, FillMod
             winding += mode == FillMode::Alternate ? 1 : xs[i].second;
             const bool in = mode == FillMode::Alternate ? (winding & 1) != 0 : winding != 0;
             if (!in) continue;
-            const int x0 = int(std::ceil(clampX(xs[i].first, limit)));
-            const int x1 = int(std::ceil(clampX(xs[i + 1].first, limit)));
+            const int x0 = ceilToInt(clampX(xs[i].first, limit));
+            const int x1 = ceilToInt(clampX(xs[i + 1].first, limit));
             if (x1 > x0) spans.push_back({y, x0, x1});
         }
     }
     return fromSpans(std::move(spans));
 }
 
-namespace {
-// Spans in row order, each row by its left ends. A wide stroke brings hundreds
-// of thousands in few rows each: they are placed by row first, then each row
-// is sorted on its own.
-void sortByRow(std::vector<Region::RowSpan>& spans) {
-    const auto [lowest, highest] = std::minmax_element(
-        spans.begin(), spans.end(), [](const Region::RowSpan& a, const Region::RowSpan& b) { return a.y < b.y; });
-    const int top = lowest->y;
-    // rowFirst[r] counts up to the end of row r, then back to its start as the row fills.
-    std::vector<uint32_t> rowFirst(size_t(highest->y - top) + 2, 0);
-    for (const Region::RowSpan& s : spans) ++rowFirst[size_t(s.y - top)];
-    for (size_t r = 1; r < rowFirst.size(); ++r) rowFirst[r] += rowFirst[r - 1];
-    std::vector<Region::RowSpan> byRow(spans.size());
-    for (const Region::RowSpan& s : spans) byRow[--rowFirst[size_t(s.y - top)]] = s;
-    for (size_t r = 0; r + 1 < rowFirst.size(); ++r)
-        std::sort(byRow.begin() + rowFirst[r], byRow.begin() + rowFirst[r + 1],
-                  [](const Region::RowSpan& a, const Region::RowSpan& b) { return a.x0 < b.x0; });
-    spans = std::move(byRow);
+// Orders one row's spans by their left end: rows hold few spans, mostly in
+// order already (a stroke's pieces follow the path).
+void Region::sortRow(Span* first, Span* last) {
+    if (last - first > 32) {
+        std::sort(first, last, [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+        return;
+    }
+    for (Span* i = first + 1; i < last; ++i) {
+        const Span s = *i;
+        Span* j = i;
+        for (; j > first && (j - 1)->x0 > s.x0; --j) *j = *(j - 1);
+        *j = s;
+    }
 }
-} // namespace
 
 Region Region::fromSpans(std::vector<RowSpan> spans) {
-    std::erase_if(spans, [](const RowSpan& s) { return s.x1 <= s.x0; });
     Region g;
-    if (spans.empty()) return g;
-    // Most figures hand their spans over in order already.
-    if (!std::is_sorted(spans.begin(), spans.end(),
-                        [](const RowSpan& a, const RowSpan& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; }))
-        sortByRow(spans);
-    g.isRect_ = false;
-    g.top_ = spans.front().y;
-    const int rows = spans.back().y - g.top_ + 1;
-    g.rowStart_.assign(size_t(rows) + 1, 0);
-    int row = 0;
-    for (const RowSpan& s : spans) {
-        const int r = s.y - g.top_;
-        while (row < r) g.rowStart_[size_t(++row)] = uint32_t(g.spans_.size());
-        // Merge with the previous span of the same row when they overlap or touch.
-        if (g.spans_.size() > g.rowStart_[size_t(r)] && g.spans_.back().x1 >= s.x0)
-            g.spans_.back().x1 = std::max(g.spans_.back().x1, s.x1);
-        else
-            g.spans_.push_back({s.x0, s.x1});
-    }
-    while (row < rows) g.rowStart_[size_t(++row)] = uint32_t(g.spans_.size());
+    MergeScratch scratch;
+    mergeSpans(spans, scratch, [&g](int y, int x0, int x1) {
+        if (g.isRect_) {
+            g.isRect_ = false;
+            g.top_ = y;
+        }
+        while (g.rowStart_.size() <= size_t(y - g.top_)) g.rowStart_.push_back(uint32_t(g.spans_.size()));
+        g.spans_.push_back({x0, x1});
+    });
+    if (g.isRect_) return g;
+    g.rowStart_.push_back(uint32_t(g.spans_.size()));
     g.normalizeRect();
     return g;
 }

@@ -60,6 +60,18 @@ public:
         int x1;
     };
     static Region fromSpans(std::vector<RowSpan> spans);
+    // Memory for mergeSpans, kept between calls so repeated strokes reuse it.
+    struct MergeScratch {
+        std::vector<uint32_t> start, cursor;
+        std::vector<Span> byRow;
+    };
+    // The union of spans in any order, overlapping or not (empty ones left
+    // out): f(y, x0, x1) for its disjoint, non-touching spans, rows top to
+    // bottom, left to right. A bucket per row (a counting sort by y), then each
+    // row by x0: far cheaper than one comparison sort of every span when a wide
+    // pen's pieces give thousands of them. The bucket table has a row for each
+    // row the spans reach, as a region of them has.
+    template <class F> static void mergeSpans(std::span<const RowSpan> spans, MergeScratch& scratch, F&& f);
 
     bool empty() const { return isRect_ ? rect_.empty() : spans_.empty(); }
     bool isRect() const { return isRect_ || empty(); }
@@ -88,6 +100,7 @@ public:
     friend bool operator==(const Region& a, const Region& b);
 
 private:
+    static void sortRow(Span* first, Span* last);
     void normalizeRect();
     // Flat storage: spans of row top_ + r are spans_[rowStart_[r] .. rowStart_[r + 1]).
     bool isRect_ = true;
@@ -96,5 +109,43 @@ private:
     std::vector<uint32_t> rowStart_;
     std::vector<Span> spans_;
 };
+
+template <class F> void Region::mergeSpans(std::span<const RowSpan> spans, MergeScratch& m, F&& f) {
+    int top = INT32_MAX, bottom = INT32_MIN;
+    size_t count = 0;
+    for (const RowSpan& s : spans) {
+        if (s.x1 <= s.x0) continue;
+        top = s.y < top ? s.y : top;
+        bottom = s.y > bottom ? s.y : bottom;
+        ++count;
+    }
+    if (count == 0) return;
+    const size_t rows = size_t(int64_t(bottom) - top + 1);
+    m.start.assign(rows + 1, 0);
+    for (const RowSpan& s : spans)
+        if (s.x1 > s.x0) ++m.start[size_t(s.y - top) + 1];
+    for (size_t r = 0; r < rows; ++r) m.start[r + 1] += m.start[r];
+    m.cursor.assign(m.start.begin(), m.start.end() - 1);
+    m.byRow.resize(count);
+    for (const RowSpan& s : spans)
+        if (s.x1 > s.x0) m.byRow[m.cursor[size_t(s.y - top)]++] = {s.x0, s.x1};
+    for (size_t r = 0; r < rows; ++r) {
+        Span* first = m.byRow.data() + m.start[r];
+        Span* const last = m.byRow.data() + m.start[r + 1];
+        if (first == last) continue;
+        sortRow(first, last);
+        // Merge each span with the next while they overlap or touch.
+        Span run = *first;
+        for (++first; first < last; ++first) {
+            if (first->x0 <= run.x1) {
+                run.x1 = first->x1 > run.x1 ? first->x1 : run.x1;
+            } else {
+                f(top + int(r), run.x0, run.x1);
+                run = *first;
+            }
+        }
+        f(top + int(r), run.x0, run.x1);
+    }
+}
 
 } // namespace lumio::gfx

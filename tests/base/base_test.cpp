@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "base/numeric.h"
 #include "base/random.h"
@@ -81,6 +83,22 @@ TEST(Ticks, AfterAndAtOrAfterAcrossTheWrap) {
     for (const Case& c : cases) {
         EXPECT_EQ(tickAfter(c.now, c.when), c.after) << c.now << " vs " << c.when;
         EXPECT_EQ(tickAtOrAfter(c.now, c.when), c.atOrAfter) << c.now << " vs " << c.when;
+    }
+}
+
+// The rasterisers' own floor, ceil and rounding answer what the library does,
+// at integers, halves, just beside them and near the ends of int's range.
+TEST(Numeric, FloorCeilAndRoundAsTheLibrary) {
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 2147483000.5, -2147483000.5,
+                                  2147483646.0, -2147483646.0, 3e9, -3e9, std::nextafter(0.5, 0.0),
+                                  std::nextafter(-0.5, 0.0), std::nextafter(3.0, 4.0), std::nextafter(-3.0, -4.0)};
+    std::mt19937 rng(4);
+    for (int i = 0; i < 10000; ++i) values.push_back((double(rng()) - 2147483648.0) / double(1 + rng() % 100000));
+    for (double v : values) {
+        EXPECT_EQ(roundToInt(v), int(std::lround(v))) << v;
+        if (std::abs(v) > 2147483646.0) continue; // floor and ceil are for results inside int's range
+        EXPECT_EQ(floorToInt(v), int(std::floor(v))) << v;
+        EXPECT_EQ(ceilToInt(v), int(std::ceil(v))) << v;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <random>
 #include <set>
 #include <string>
@@ -154,6 +155,161 @@ TEST(WidePenSpans, CoverageIsSymmetricAndTheSameOnReplay) {
         for (auto [x, y] : widePen(a, b, width, limit))
             if (limit.contains(x, y)) limited.insert({x, y});
         ASSERT_EQ(limited, inside) << n;
+    }
+}
+
+// The spans cover exactly the pixels whose sample point lies closer than w/2
+// to the segment, decided here in exact integer arithmetic (coordinates
+// doubled, so even widths' half-pixel grid is integral too): the round ends'
+// half-widths the pen keeps per row must give what each row's own square root
+// would.
+TEST(WidePenSpans, CoversExactlyThePointsCloserThanHalfTheWidth) {
+    auto inside = [](Point a, Point b, int width, int x, int y) {
+        const int64_t o = width % 2 ? 0 : 1; // doubled half-pixel offset
+        const int64_t px = 2 * int64_t(x) + o, py = 2 * int64_t(y) + o;
+        const int64_t ax = 2 * int64_t(a.x), ay = 2 * int64_t(a.y), dx = 2 * int64_t(b.x) - ax,
+                      dy = 2 * int64_t(b.y) - ay;
+        const int64_t r2 = int64_t(width) * width; // (2 * w / 2)^2
+        const int64_t ex = px - ax, ey = py - ay, len2 = dx * dx + dy * dy, t = ex * dx + ey * dy;
+        if (len2 == 0 || t <= 0) return ex * ex + ey * ey < r2;
+        if (t >= len2) return (px - ax - dx) * (px - ax - dx) + (py - ay - dy) * (py - ay - dy) < r2;
+        const __int128 cross = __int128(ex) * dy - __int128(ey) * dx;
+        return cross * cross < __int128(r2) * len2;
+    };
+    std::mt19937 rng(11);
+    for (int n = 0; n < 300; ++n) {
+        const int width = n < 200 ? 2 + int(rng() % 40) : 2 + int(rng() % 199);
+        const int spread = n % 3 == 0 ? 6 : 120; // short steps, as flattened curves make, and long ones
+        const Point a{int(rng() % 200) - 100, int(rng() % 200) - 100};
+        const Point b{a.x + int(rng() % (2 * spread + 1)) - spread, a.y + int(rng() % (2 * spread + 1)) - spread};
+        const Pixels got = widePen(a, b, width, {-1000, -1000, 1000, 1000});
+        Pixels want;
+        const int m = width / 2 + 2;
+        for (int y = std::min(a.y, b.y) - m; y <= std::max(a.y, b.y) + m; ++y)
+            for (int x = std::min(a.x, b.x) - m; x <= std::max(a.x, b.x) + m; ++x)
+                if (inside(a, b, width, x, y)) want.insert({x, y});
+        ASSERT_EQ(got, want) << "width " << width << " from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+    }
+}
+
+// The pen's shortcuts (the round ends' half-widths kept per row, rows beyond
+// the ends left out, the band's divisions skipped where a product settles
+// it) give exactly the spans of the plain formula, a square root and four
+// divisions per row, which the saved pictures were made with: short steps as
+// flattened curves make, long and nearly level ones, far and saturated ends.
+TEST(WidePenSpans, ShortcutsGiveThePlainFormulasSpans) {
+    auto plain = [](Point a, Point b, int w, const Rect& limit) {
+        RowSpans out;
+        const double r = w / 2.0, r2 = r * r, o = (w % 2 == 0) ? 0.5 : 0.0;
+        const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+        const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+        const int yTop = int(std::max<double>(std::floor(std::min(ay, by) - r - o) - 1, limit.top));
+        const int yBot = int(std::min<double>(std::ceil(std::max(ay, by) + r - o) + 1, limit.bottom));
+        for (int y = yTop; y <= yBot; ++y) {
+            const double py = y + o;
+            double lo = INFINITY, hi = -INFINITY;
+            for (auto [cx, cy] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+                const double e = py - cy;
+                if (e * e >= r2) continue;
+                const double h = std::sqrt(r2 - e * e);
+                lo = std::min(lo, cx - h);
+                hi = std::max(hi, cx + h);
+            }
+            if (len2 > 0) {
+                double tlo = -INFINITY, thi = INFINITY;
+                auto bound = [&](double k, double c, double lim0, double lim1) {
+                    if (k == 0) {
+                        if (!(c > lim0 && c < lim1)) tlo = INFINITY;
+                        return;
+                    }
+                    double u = (lim0 - c) / k, v = (lim1 - c) / k;
+                    if (u > v) std::swap(u, v);
+                    tlo = std::max(tlo, u);
+                    thi = std::min(thi, v);
+                };
+                bound(dx, (-ax) * dx + (py - ay) * dy, 0, len2);
+                const double len = std::sqrt(len2);
+                bound(dy, (-ax) * dy - (py - ay) * dx, -r * len, r * len);
+                if (tlo < thi) {
+                    lo = std::min(lo, tlo);
+                    hi = std::max(hi, thi);
+                }
+            }
+            lo = std::max(lo, double(limit.left) - 2);
+            hi = std::min(hi, double(limit.right) + 2);
+            if (lo >= hi) continue;
+            const int x0 = int(std::floor(lo - o)) + 1, x1 = int(std::ceil(hi - o));
+            if (x1 > x0) out.push_back({y, x0, x1});
+        }
+        return Region::fromSpans(std::move(out));
+    };
+    std::mt19937 rng(17);
+    auto coordinate = [&](int range) { return int(rng() % unsigned(2 * range + 1)) - range; };
+    for (int n = 0; n < 20000; ++n) {
+        const int width = 2 + int(rng() % 199);
+        const int range = n % 10 == 0 ? 40000 : 8192; // some beyond the exact range
+        const Point a{coordinate(range), coordinate(range)};
+        Point b;
+        switch (n % 4) {
+        case 0: b = {a.x + coordinate(4), a.y + coordinate(4)}; break;
+        case 1: b = {a.x + coordinate(60), a.y + coordinate(60)}; break;
+        case 2: b = n % 8 == 2 ? Point{a.x + coordinate(9000), a.y + coordinate(1)}
+                                : Point{a.x + coordinate(1), a.y + coordinate(9000)}; break;
+        default: b = {coordinate(range), coordinate(range)}; break;
+        }
+        const Rect limit = n % 3 ? Rect{a.x - 200, a.y - 200, a.x + 200, a.y + 200} : Rect{0, 0, 1920, 1080};
+        RowSpans spans;
+        widePenSpans(a, b, width, limit, spans);
+        ASSERT_EQ(Region::fromSpans(std::move(spans)), plain(a, b, width, limit))
+            << "width " << width << " from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+    }
+    // Saturated ends, as a float truncated out of range gives.
+    for (const auto& [a, b] : {std::pair{Point{INT32_MIN, 5}, Point{300, 400}},
+                               std::pair{Point{10, 10}, Point{INT32_MAX, INT32_MIN}}}) {
+        const Rect limit{0, 0, 640, 480};
+        RowSpans spans;
+        widePenSpans(a, b, 9, limit, spans);
+        ASSERT_EQ(Region::fromSpans(std::move(spans)), plain(a, b, 9, limit));
+    }
+}
+
+// Spans in any order, overlapping, touching, empty or reversed: the region
+// holds their union, row by row, merged into disjoint spans that do not touch.
+TEST(RegionFromSpans, HoldsTheUnionOfSpansInAnyOrder) {
+    std::mt19937 rng(3);
+    for (int n = 0; n < 200; ++n) {
+        RowSpans spans;
+        Pixels want;
+        const int count = 1 + int(rng() % (n < 100 ? 8 : 400));
+        const int rows = 1 + int(rng() % 40);
+        for (int i = 0; i < count; ++i) {
+            const int y = int(rng() % unsigned(rows)) - 20;
+            const int x0 = int(rng() % 60) - 30, x1 = x0 + int(rng() % 14) - 3; // some empty or reversed
+            spans.push_back({y, x0, x1});
+            for (int x = x0; x < x1; ++x) want.insert({x, y});
+        }
+        const Region r = Region::fromSpans(spans);
+        ASSERT_EQ(pixelsOf(r), want) << n;
+        if (!r.isRect()) {
+            const Rect b = r.bounds();
+            for (int y = b.top; y < b.bottom; ++y) {
+                const std::span<const Span> row = r.row(y);
+                for (size_t i = 1; i < row.size(); ++i)
+                    ASSERT_LT(row[i - 1].x1, row[i].x0) << "spans of row " << y << " overlap or touch";
+            }
+        }
+        std::shuffle(spans.begin(), spans.end(), rng);
+        ASSERT_EQ(Region::fromSpans(spans), r) << "the order of the spans changes nothing";
+        // A stroke's collector merges as they come, inside its limit and out.
+        StrokeSpans stroke;
+        stroke.begin(Rect{-30, -10, 30, 10});
+        for (const auto& sp : spans) stroke.add(sp.y, sp.x0, sp.x1);
+        ASSERT_EQ(Region::fromSpans(stroke.spans()), r) << "collected for a stroke";
+        Pixels covered;
+        stroke.coverage([&](int y, int x0, int x1) {
+            for (int x = x0; x < x1; ++x) covered.insert({x, y});
+        });
+        ASSERT_EQ(covered, want) << "a stroke's coverage";
     }
 }
 
