@@ -1,12 +1,15 @@
 // Presenting one frame: our look-up kernels against the physical limit (a
 // write-only non-temporal fill of the output), memcpy of the output size, and
 // SDL's own INDEX8 -> XRGB8888 blit, at 1080p and 4K, all in one process.
+// BM_Dispatched runs the method the run-time calibration chose for the size
+// and names it, with every method's calibration time, in its label.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "gfx/present.h"
@@ -88,34 +91,57 @@ void BM_SdlBlitSurface(benchmark::State& state) {
     setBytes(state, w, h);
 }
 
-void BM_Kernel(benchmark::State& state, PresentKernel k) {
+void BM_Method(benchmark::State& state, PresentMethod m) {
     const int w = int(state.range(0)), h = int(state.range(1));
-    if (!presentKernelSupported(k)) {
+    if (!presentKernelSupported(m.kernel)) {
         state.SkipWithError("not supported on this CPU");
         return;
     }
     Frame f(w, h);
     for (auto _ : state) {
         f.table[0]++;
-        expandFrame(f.frame.data(), f.frame.stride(), f.dst(), ptrdiff_t(w) * 4, w, h, f.table, k);
+        expandFrame(f.frame.data(), f.frame.stride(), f.dst(), ptrdiff_t(w) * 4, w, h, f.table, m);
         benchmark::ClobberMemory();
     }
     setBytes(state, w, h);
 }
 
-void BM_Dispatched(benchmark::State& state) {
-    state.SetLabel(presentKernelName(bestPresentKernel()));
-    BM_Kernel(state, bestPresentKernel());
+void runChosen(benchmark::State& state, const PresentCalibration& c) {
+    std::string label = std::string("chose ") + presentMethodName(c.chosen) + " (calibration:";
+    for (const auto& t : c.timings)
+        label += " " + std::string(presentMethodName(t.method)) + " " + std::to_string(int(t.microseconds + 0.5)) + "us";
+    state.SetLabel(label + ")");
+    BM_Method(state, c.chosen);
 }
+
+void BM_Dispatched(benchmark::State& state) {
+    runChosen(state, presentCalibration(int(state.range(0)), int(state.range(1))));
+}
+
+// What the calibration picks when the processor lacks VBMI (it then has at
+// most the 16-bit permutes of AVX-512BW).
+void BM_DispatchedWithoutVbmi(benchmark::State& state) {
+    const PresentKernel kernels[] = {PresentKernel::Avx512Bw, PresentKernel::Avx2, PresentKernel::Sse2};
+    runChosen(state, measurePresentMethods(int(state.range(0)), int(state.range(1)), kernels));
+}
+
+constexpr PresentMethod plain(PresentKernel k) { return {k, PresentStores::Plain}; }
+constexpr PresentMethod streaming(PresentKernel k) { return {k, PresentStores::Streaming}; }
 
 #define SIZES Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_NtFill)->SIZES;
 BENCHMARK(BM_Memcpy)->SIZES;
 BENCHMARK(BM_SdlBlitSurface)->SIZES;
 BENCHMARK(BM_Dispatched)->SIZES;
-BENCHMARK_CAPTURE(BM_Kernel, portable, PresentKernel::Portable)->SIZES;
-BENCHMARK_CAPTURE(BM_Kernel, sse2, PresentKernel::Sse2)->SIZES;
-BENCHMARK_CAPTURE(BM_Kernel, avx2, PresentKernel::Avx2)->SIZES;
-BENCHMARK_CAPTURE(BM_Kernel, avx512vbmi, PresentKernel::Avx512Vbmi)->SIZES;
+BENCHMARK(BM_DispatchedWithoutVbmi)->SIZES;
+BENCHMARK_CAPTURE(BM_Method, portable, plain(PresentKernel::Portable))->SIZES;
+BENCHMARK_CAPTURE(BM_Method, sse2, plain(PresentKernel::Sse2))->SIZES;
+BENCHMARK_CAPTURE(BM_Method, sse2_stream, streaming(PresentKernel::Sse2))->SIZES;
+BENCHMARK_CAPTURE(BM_Method, avx2, plain(PresentKernel::Avx2))->SIZES;
+BENCHMARK_CAPTURE(BM_Method, avx2_stream, streaming(PresentKernel::Avx2))->SIZES;
+BENCHMARK_CAPTURE(BM_Method, avx512bw, plain(PresentKernel::Avx512Bw))->SIZES;
+BENCHMARK_CAPTURE(BM_Method, avx512bw_stream, streaming(PresentKernel::Avx512Bw))->SIZES;
+BENCHMARK_CAPTURE(BM_Method, avx512vbmi, plain(PresentKernel::Avx512Vbmi))->SIZES;
+BENCHMARK_CAPTURE(BM_Method, avx512vbmi_stream, streaming(PresentKernel::Avx512Vbmi))->SIZES;
 
 } // namespace

@@ -1,6 +1,7 @@
 // The presentation kernels as the Windows compiler builds them: every kernel
 // this CPU runs against the portable one on random frames of awkward widths.
-// One line per kernel, "<name> ok|DIFF|unsupported", then "best <name>".
+// One line per kernel and store kind, "<name> ok|DIFF|unsupported", then
+// "best <name>" (the method the calibration chose for a 1920 x 1080 frame).
 // Exit code: the number of kernels that differ.
 #include <cstdio>
 #include <random>
@@ -14,9 +15,12 @@ int main() {
     ColourTable table{};
     for (uint32_t& c : table) c = rng();
     int diffs = 0;
-    for (PresentKernel k : {PresentKernel::Sse2, PresentKernel::Avx2, PresentKernel::Avx512Vbmi}) {
-        if (!presentKernelSupported(k)) {
-            std::printf("%s unsupported\n", presentKernelName(k));
+    std::vector<PresentMethod> methods;
+    for (PresentKernel k : {PresentKernel::Sse2, PresentKernel::Avx2, PresentKernel::Avx512Bw, PresentKernel::Avx512Vbmi})
+        for (PresentStores stores : {PresentStores::Plain, PresentStores::Streaming}) methods.push_back({k, stores});
+    for (PresentMethod m : methods) {
+        if (!presentKernelSupported(m.kernel)) {
+            std::printf("%s unsupported\n", presentMethodName(m));
             continue;
         }
         bool same = true;
@@ -29,14 +33,14 @@ int main() {
                 std::vector<uint32_t> want(size_t(pitch * h + 16)), got(size_t(pitch * h + 16));
                 expandFrame(frame.data(), frame.stride(), want.data() + shift, pitch * 4, w, h, table,
                             PresentKernel::Portable);
-                expandFrame(frame.data(), frame.stride(), got.data() + shift, pitch * 4, w, h, table, k);
+                expandFrame(frame.data(), frame.stride(), got.data() + shift, pitch * 4, w, h, table, m);
                 same = same && want == got;
             }
         }
         diffs += !same;
-        std::printf("%s %s\n", presentKernelName(k), same ? "ok" : "DIFF");
+        std::printf("%s %s\n", presentMethodName(m), same ? "ok" : "DIFF");
     }
-    std::printf("best %s\n", presentKernelName(bestPresentKernel()));
+    std::printf("best %s\n", presentMethodName(presentMethodFor(1920, 1080)));
     std::fflush(stdout);
     return diffs;
 }
