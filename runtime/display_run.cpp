@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "base/random.h"
@@ -223,11 +224,11 @@ void DisplayRun::paletteThreadMain() {
                 // holds the frame, so the step delay is read under it too.
                 std::unique_lock lock(frameLock_, std::try_to_lock);
                 if (lock.owns_lock()) {
-                    presenter_.present(frame_, colours());
+                    offerPresent(false);
                     delay = static_cast<uint32_t>(PaletteStepDelay(*palette_));
                 }
             }
-            sleepWhileRunning(delay);
+            sleepPresenting(delay);
         }
     } catch (...) {
         state_.displayRunning.store(0);
@@ -236,14 +237,56 @@ void DisplayRun::paletteThreadMain() {
     }
 }
 
+void DisplayRun::sleepPresenting(uint32_t ms) {
+    Clock& c = clock();
+    // As sleepWhileRunning, in slices; a present kept pending is made when it
+    // falls due within one, and the delay keeps its length.
+    while (ms > 0 && state_.displayRunning.load(std::memory_order_relaxed)) {
+        uint32_t wait = std::min(ms, kSuspendPollMs);
+        if (presentPending_.load(std::memory_order_relaxed)) {
+            std::unique_lock lock(frameLock_, std::try_to_lock);
+            // A frame being drawn is presented by the display thread when it ends.
+            if (lock.owns_lock()) wait = std::min(wait, std::max<uint32_t>(offerPresent(false), 1));
+        }
+        c.sleep(wait);
+        ms -= wait;
+    }
+}
+
 // Virtual time: the palette's step as the palette thread would take it, at
 // its due tick inside one of the display loop's sleeps.
 void DisplayRun::paletteStep() {
     if (state_.paletteSuspended.load(std::memory_order_relaxed)) return;
-    if (RunPaletteStep(*palette_) && !drawing_) presenter_.present(frame_, colours());
+    if (RunPaletteStep(*palette_) && !drawing_) offerPresent(false);
 }
 
-void DisplayRun::presentFrame() { presenter_.present(frame_, colours()); }
+uint32_t DisplayRun::offerPresent(bool frameChanged) {
+    frameDirty_ = frameDirty_ || frameChanged;
+    const uint32_t serial = palette_ ? palette_->shownSerial.load(std::memory_order_acquire) : 0;
+    const bool coloursChanged = !presentedOnce_ || serial != presentedSerial_;
+    if (!frameDirty_ && !coloursChanged) {
+        presentPending_.store(false, std::memory_order_relaxed);
+        return 0;
+    }
+    const uint32_t since = clock().ticks() - lastPresentTick_;
+    if (presentedOnce_ && since < presentIntervalMs_) {
+        presentPending_.store(true, std::memory_order_relaxed);
+        return presentIntervalMs_ - since;
+    }
+    const PresentChanges changes{frameDirty_ || !presentedOnce_, coloursChanged};
+    presentedSerial_ = serial;
+    frameDirty_ = false;
+    presentedOnce_ = true;
+    lastPresentTick_ = clock().ticks();
+    presentPending_.store(false, std::memory_order_relaxed);
+    presenter_.present(frame_, colours(), changes);
+    return 0;
+}
+
+void DisplayRun::presentNow() {
+    presentedOnce_ = false; // nothing holds it back
+    offerPresent(true);
+}
 
 void DisplayRun::moduleSleep(uint32_t ms) {
     Clock& c = clock();
@@ -251,7 +294,7 @@ void DisplayRun::moduleSleep(uint32_t ms) {
         c.sleep(ms);
         return;
     }
-    presentFrame();
+    offerPresent(true);
     if (virtual_) {
         drawing_ = false;
         c.sleep(ms);
@@ -291,6 +334,8 @@ bool DisplayRun::begin() {
         c.sleep(100);
     }
     state_.displayRunning.store(1);
+    presentIntervalMs_ = static_cast<uint32_t>(std::ceil(std::max(presenter_.refreshIntervalMs(), 0.0)));
+    presentedOnce_ = false;
     setFrameSurface();
     host_.hideCursor();
 
@@ -378,7 +423,7 @@ bool DisplayRun::frame() {
         if (blankDue(c.ticks())) {
             if (state_.videoModeChanged.exchange(0)) host_.giveUpVideoMode();
             clearFrame();
-            presentFrame();
+            presentNow();
             drawing_ = false;
             state_.displayRunning.store(0);
             return false;
@@ -399,7 +444,7 @@ bool DisplayRun::frame() {
         state_.setActivity(breadcrumb::homingSound);
         homingStep(options_.homingRate, c.ticks());
         host_.flush();
-        presentFrame();
+        offerPresent(true);
         drawing_ = false;
     }
     if (virtual_) c.sleep(config_.virtualFrameMs);

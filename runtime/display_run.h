@@ -4,11 +4,18 @@
 //
 // Presentation: the frame is one 8-bit surface; what reaches the screen is
 // that surface seen through the palette's current colour table. The display
-// thread holds the frame lock while it draws and presents at the end of every
-// frame. The palette thread presents after every step when it can take the
-// frame lock at once; when a frame is being drawn it skips, and the display
-// thread shows the newest colours when it finishes. So the colours move at
-// every palette step on any screen.
+// thread holds the frame lock while it draws and offers a present at the end
+// of every frame. The palette thread offers one after every step when it can
+// take the frame lock at once; when a frame is being drawn it skips, and the
+// display thread shows the newest colours when it finishes. So the colours
+// move at every palette step on any screen.
+//
+// Pacing: a present is made only when the frame or the colours changed since
+// the last, and no sooner than the presenter's refresh interval after it; an
+// offer that comes too soon is kept pending, and the palette thread makes it
+// when it falls due (inside its step delay, which keeps its length). The
+// drawing and the palette steps keep their own cadence; only the presents are
+// coalesced.
 //
 // Time: everything reads the run's Clock. With a virtual clock the run has no
 // threads: the palette's steps are carried out inside the display loop's
@@ -156,7 +163,14 @@ private:
     void displayThreadMain();
     void paletteThreadMain();
     void paletteStep();
-    void presentFrame();
+    // Under the frame lock: present when something changed and the refresh
+    // interval has passed, else keep the present pending. Answers the
+    // milliseconds until a pending present falls due (0: none pending).
+    uint32_t offerPresent(bool frameChanged);
+    // Under the frame lock: present now, due or not (the last picture of a run).
+    void presentNow();
+    // The palette thread's step delay, making pending presents as they fall due.
+    void sleepPresenting(uint32_t ms);
     void setFrameSurface();
     void applyPendingActions();
     void drawModules();
@@ -192,6 +206,13 @@ private:
     // time), which a module's sleep lets go of.
     bool insideDraws_ = false;
     std::unique_lock<std::mutex>* drawLock_ = nullptr;
+    // Presents (under the frame lock; `presentPending_` is also read without it).
+    uint32_t presentIntervalMs_ = 0;
+    bool presentedOnce_ = false;
+    bool frameDirty_ = false;      // drawn since the last present
+    uint32_t presentedSerial_ = 0; // the palette's colours at the last present
+    uint32_t lastPresentTick_ = 0;
+    std::atomic<bool> presentPending_{false};
     uint32_t blankDeadline_ = 0;
     // When each request was served last (none yet: at once).
     std::array<std::optional<uint32_t>, static_cast<std::size_t>(Request::Count)> servedAt_{};

@@ -19,7 +19,7 @@ namespace {
 class OffScreen final : public RunHost, public Presenter {
 public:
     explicit OffScreen(gfx::Point centre) : pointer_(centre) {}
-    bool present(const gfx::Surface&, const gfx::ColourTable&) override { return true; }
+    bool present(const gfx::Surface&, const gfx::ColourTable&, PresentChanges) override { return true; }
     const Pointer* pointer() override { return &pointer_; }
 
 private:

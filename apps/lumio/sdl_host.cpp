@@ -444,12 +444,16 @@ int runSaver(int argc, char** argv) {
     // around a window destroyed under it can end the process.
     if (args.mode == ScreenMode::Foreign) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ScreenRequest request;
+    std::string error;
+    if (!screenPathFromEnvironment(request.path, error)) {
+        std::fprintf(stderr, "lumio: %s\n", error.c_str());
+        return kExitUsage;
+    }
     request.mode = args.mode;
     request.foreignWindow = args.windowId;
     if (args.mode == ScreenMode::Foreign && request.foreignWindow == 0) request.foreignWindow = rootWindowId();
     const std::string title = "The Iridescent Screen Saver " + formatVersion(productVersion());
     request.title = title.c_str();
-    std::string error;
     std::unique_ptr<SdlScreen> screen = SdlScreen::open(request, error);
     if (!screen) {
         std::fprintf(stderr, "lumio: %s\n", error.c_str());
@@ -479,7 +483,7 @@ int runSaver(int argc, char** argv) {
     // A window over the whole virtual screen counts as a full-screen saver.
     if (fullScreen) block.setFullScreenCount(block.fullScreenCount() + 1);
     SdlBeep beep; // the hot keys' feedback
-    useBeep(beep.available() ? &beep : nullptr);
+    useBeep(&beep);
     {
         SaverWindow window(*screen, link, block);
         window.loop();

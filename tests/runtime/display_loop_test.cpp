@@ -260,5 +260,41 @@ TEST_F(DisplayLoop, AModuleThatSleepsInItsDrawIsShownAndGivesTheFrameUp) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(frame.at(i, 1), 255) << i;
 }
 
+// Presents keep to the screen's pace: frames every 5 ms and palette steps
+// between them, yet no two presents closer than the refresh interval, and
+// one soon after each interval while the picture keeps changing.
+TEST_F(DisplayLoop, PresentsComeNoCloserThanTheRefreshInterval) {
+    host.keep = true;
+    host.interval = 16.7; // 60 Hz: presents at least 17 ms apart
+    start(oneBezier, /*frameMs=*/5);
+    host.clock = &run->clock();
+    ASSERT_EQ(frames(200), 200);
+    ASSERT_GE(host.ticks.size(), 20u);
+    for (size_t i = 1; i < host.ticks.size(); ++i) {
+        const uint32_t gap = host.ticks[i] - host.ticks[i - 1];
+        ASSERT_GE(gap, 17u) << "present " << i;
+        ASSERT_LE(gap, 17u + 15u) << "present " << i << " came late";
+    }
+    for (const PresentChanges& c : host.changes) EXPECT_TRUE(c.frame) << "every interval had a new frame";
+}
+
+// Between slow frames the palette's steps are presented as colours alone,
+// which a presenter that keeps the frame apart uploads without the frame.
+TEST_F(DisplayLoop, PaletteStepsAlonePresentTheColoursOnly) {
+    host.keep = true;
+    host.interval = 16.7;
+    start(oneBezier, /*frameMs=*/300);
+    ASSERT_EQ(frames(4), 4);
+    int frameAndColours = 0, coloursOnly = 0;
+    for (const PresentChanges& c : host.changes) {
+        EXPECT_TRUE(c.frame || c.colours) << "a present with nothing new";
+        frameAndColours += c.frame;
+        coloursOnly += !c.frame && c.colours;
+    }
+    EXPECT_GE(frameAndColours, 4);
+    EXPECT_GT(coloursOnly, 0);
+    EXPECT_TRUE(host.changes.front().frame) << "the first present carries the frame";
+}
+
 } // namespace
 } // namespace lumio::test

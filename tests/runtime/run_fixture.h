@@ -71,8 +71,21 @@ public:
     std::vector<gfx::ColourTable> shown; // every presentation's colours, when kept
     std::set<std::thread::id> threads;   // who presented
     bool keep = false;
-    bool present(const gfx::Surface& frame, const gfx::ColourTable& colours) override {
+    std::vector<PresentChanges> changes; // every presentation's, when kept
+    std::vector<uint32_t> ticks;         // and when it came, when kept and a clock is given
+    Clock* clock = nullptr;
+    gfx::Surface lastFrame;              // the frame last presented, when kept
+    double interval = 0;                 // the refresh interval it reports
+    double refreshIntervalMs() const override { return interval; }
+    bool present(const gfx::Surface& frame, const gfx::ColourTable& colours, PresentChanges changed) override {
         presents.fetch_add(1);
+        if (keep) {
+            changes.push_back(changed);
+            if (clock) ticks.push_back(clock->ticks());
+            lastFrame = gfx::Surface(frame.width(), frame.height());
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x) lastFrame.set(x, y, frame.at(x, y));
+        }
         threads.insert(std::this_thread::get_id());
         checksum += frame.at(frame.width() / 2, frame.height() / 2); // reads the frame like a presenter
         if (keep) shown.push_back(colours);

@@ -81,6 +81,28 @@ TEST_F(ThreadedRun, ModulesDrawWhileThePaletteThreadPresents) {
     EXPECT_GT(drawn, 0);
 }
 
+// A frame whose present came too soon after the last is held back, not lost:
+// when the drawing and the palette stand still right after it, the palette
+// thread still presents it once the interval is over.
+TEST_F(ThreadedRun, AHeldBackPresentIsMadeWhenItFallsDue) {
+    host.keep = true;
+    host.interval = 40; // frames come every 10 ms: most offers are held back
+    run->startDisplayThread();
+    waitForFrames(10);
+    KeyContext keys{runState(), block, run.get()};
+    handleKeyDown(keys, Key::F5); // palette, then display, suspended
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    {
+        std::lock_guard lock(run->frameLock());
+        ASSERT_EQ(host.lastFrame.width(), frame.width());
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                ASSERT_EQ(host.lastFrame.at(x, y), frame.at(x, y)) << "the last frame never reached the screen";
+    }
+    handleKeyDown(keys, Key::F5);
+    EXPECT_TRUE(run->stopDisplayThread());
+}
+
 TEST_F(ThreadedRun, DeleteTwiceBlanksThenStartsANewRun) {
     Window window(*run);
     KeyContext keys{runState(), block, run.get(), &window};

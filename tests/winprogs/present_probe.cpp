@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     lumio::win32::GdiPresenter presenter(w);
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    if (!presenter.present(frame, grey) || !presenter.present(frame, colours)) return 1;
+    if (!presenter.present(frame, grey, {}) || !presenter.present(frame, colours, {false, true})) return 1;
     std::printf("ready\n");
     std::fflush(stdout);
     for (DWORD end = GetTickCount() + ms; GetTickCount() < end; Sleep(10))

@@ -1,12 +1,16 @@
 #include "apps/lumio/host/sdl_screen.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
-#include "gfx/present.h"
+#include "apps/lumio/host/gl_lookup.h"
 
 namespace lumio {
 
@@ -16,6 +20,22 @@ uint64_t rootWindowId() {
     const uint64_t root = DefaultRootWindow(display);
     XCloseDisplay(display);
     return root;
+}
+
+bool screenPathFromEnvironment(ScreenPath& path, std::string& error) {
+    const char* v = std::getenv("LUMIO_PRESENT");
+    const std::string_view value = v ? v : "";
+    if (value.empty() || value == "auto") {
+        path = ScreenPath::Auto;
+    } else if (value == "surface") {
+        path = ScreenPath::Surface;
+    } else if (value == "gl") {
+        path = ScreenPath::Gl;
+    } else {
+        error = "LUMIO_PRESENT=\"" + std::string(value) + "\" is none of surface, gl and auto";
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -39,6 +59,47 @@ bool xWindowExists(uint64_t id) {
     XSetErrorHandler(previous);
     XCloseDisplay(display);
     return ok != 0 && g_xError == 0;
+}
+
+// What the X server offers, asked once before the window is made.
+struct XServerFacts {
+    // OpenGL would render on a graphics processor: the server offers direct
+    // rendering (DRI2, DRI3, or the NVIDIA driver's own). Xvfb and remote
+    // displays do not, and Mesa would then render in software on many
+    // threads, far dearer than putting the expanded frame into the window.
+    // Without an X display (Wayland alone) OpenGL is the only way.
+    bool directRendering = true;
+    // A window manager runs (it names its check window on the root, as the
+    // window-manager conventions ask). Without one SDL would wait 100 ms for
+    // an answer to a full-screen request that nobody gives.
+    bool windowManager = true;
+};
+
+XServerFacts askXServer() {
+    XServerFacts facts;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return facts;
+    facts.directRendering = false;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0, event = 0, error = 0;
+        facts.directRendering = facts.directRendering || XQueryExtension(display, extension, &opcode, &event, &error);
+    }
+    const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (soft && *soft && std::strcmp(soft, "0") != 0) facts.directRendering = false;
+    facts.windowManager = false;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &after, &data) == Success)
+            facts.windowManager = data && count == 1;
+        if (data) XFree(data);
+    }
+    XCloseDisplay(display);
+    return facts;
 }
 
 // Asks the X server to tell SDL when another program's window changes size
@@ -66,34 +127,45 @@ SDL_Rect virtualScreen() {
     return all;
 }
 
-SDL_Renderer* createRenderer(SDL_Window* window, bool softwareOnly) {
-    // The run paces itself; waiting for the vertical blank would only stall it.
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    SDL_Renderer* r = softwareOnly ? nullptr : SDL_CreateRenderer(window, -1, 0);
-    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    return r;
+// The window surface's formats the kernels write directly: 32 bits, blue
+// first (the top byte is alpha in the second, and must be opaque).
+bool xrgbSurface(const SDL_Surface* s) {
+    return s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
 } // namespace
 
+SdlScreen::SdlScreen() : lender_(*this) {}
+
 std::unique_ptr<SdlScreen> SdlScreen::open(const ScreenRequest& request, std::string& error) {
     std::unique_ptr<SdlScreen> s(new SdlScreen());
     s->mode_ = request.mode;
+    // The window surface is the window's own memory (shared with the X
+    // server), never a texture of an SDL renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const XServerFacts facts = askXServer();
+    // A window of another program keeps the visual it was made with, which an
+    // OpenGL context may not share; its window surface takes any.
+    ScreenPath path = request.mode == ScreenMode::Foreign ? ScreenPath::Surface : request.path;
+    if (path == ScreenPath::Auto) path = facts.directRendering ? ScreenPath::Gl : ScreenPath::Surface;
+    const uint32_t gl = path == ScreenPath::Gl ? SDL_WINDOW_OPENGL : 0;
     char text[64];
     switch (request.mode) {
     case ScreenMode::Window:
         s->window_ = SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width,
-                                      request.height, SDL_WINDOW_RESIZABLE);
+                                      request.height, SDL_WINDOW_RESIZABLE | gl);
         break;
     case ScreenMode::FullScreen: {
         const SDL_Rect all = virtualScreen();
-        if (SDL_GetNumVideoDisplays() <= 1 || all.w == 0) {
+        if ((SDL_GetNumVideoDisplays() <= 1 && facts.windowManager) || all.w == 0) {
             s->window_ = SDL_CreateWindow(request.title, 0, 0, std::max(all.w, 1), std::max(all.h, 1),
-                                          SDL_WINDOW_FULLSCREEN_DESKTOP);
+                                          SDL_WINDOW_FULLSCREEN_DESKTOP | gl);
         } else {
-            // Desktop full screen covers one monitor; the saver covers them all.
+            // Desktop full screen covers one monitor; the saver covers them
+            // all. Without a window manager a window of the screen's size is
+            // all a full screen is.
             s->window_ = SDL_CreateWindow(request.title, all.x, all.y, all.w, all.h,
-                                          SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
+                                          SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR | gl);
         }
         if (s->window_) {
             SDL_ShowCursor(SDL_DISABLE);
@@ -120,22 +192,40 @@ std::unique_ptr<SdlScreen> SdlScreen::open(const ScreenRequest& request, std::st
         }
         return nullptr;
     }
-    // A window of another program keeps the visual it was made with, which an
-    // OpenGL context may not share; the software renderer draws into any.
-    s->renderer_ = createRenderer(s->window_, request.mode == ScreenMode::Foreign);
-    if (!s->renderer_) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
-        return nullptr;
+    if (!s->openPath(path, error)) return nullptr;
+    // Auto took OpenGL for direct rendering; a driver that renders in
+    // software all the same is dearer than the window surface.
+    if (request.path == ScreenPath::Auto && s->gl_ && s->gl_->software()) {
+        s->gl_.reset();
+        if (!s->openPath(ScreenPath::Surface, error)) return nullptr;
     }
+    SDL_DisplayMode display{};
+    if (SDL_GetWindowDisplayMode(s->window_, &display) == 0 && display.refresh_rate > 0)
+        s->refreshMs_ = 1000.0 / display.refresh_rate;
     s->frameEvent_ = SDL_RegisterEvents(1);
     if (s->frameEvent_ == static_cast<uint32_t>(-1)) {
         error = "no SDL event type left";
         return nullptr;
     }
-    SDL_SetRenderDrawColor(s->renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(s->renderer_);
-    SDL_RenderPresent(s->renderer_);
     return s;
+}
+
+// Makes the path's output and shows black.
+bool SdlScreen::openPath(ScreenPath path, std::string& error) {
+    if (path == ScreenPath::Gl) {
+        gl_ = GlLookup::create(window_, error);
+        if (!gl_) return false;
+        gl_->clear();
+        return true;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window_);
+    return true;
 }
 
 SdlScreen::~SdlScreen() {
@@ -143,8 +233,8 @@ SdlScreen::~SdlScreen() {
         std::lock_guard lock(mutex_);
         pixels_ = nullptr;
     }
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (staging_) SDL_FreeSurface(staging_);
+    gl_.reset();
     // A foreign window stays: SDL only lets go of it.
     if (window_) SDL_DestroyWindow(window_);
     if (mode_ == ScreenMode::FullScreen) SDL_ShowCursor(SDL_ENABLE);
@@ -152,17 +242,25 @@ SdlScreen::~SdlScreen() {
 
 void SdlScreen::outputSize(int& width, int& height) const {
     width = height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
-        SDL_GetWindowSize(window_, &width, &height);
+    if (gl_) gl_->drawableSize(width, height);
+    if (width <= 0 || height <= 0) SDL_GetWindowSize(window_, &width, &height);
 }
 
-bool SdlScreen::lockTexture() {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+// The window surface (made again after a resize), or a staging surface in
+// the kernels' format, lent to the presenter.
+bool SdlScreen::lendSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return false;
+    if (staging_) SDL_FreeSurface(staging_);
+    staging_ = nullptr;
+    if (!xrgbSurface(surface) || surface->w != width_ || surface->h != height_) {
+        staging_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGB888);
+        if (!staging_) return false;
+    }
+    SDL_Surface* lent = staging_ ? staging_ : surface;
     std::lock_guard lock(mutex_);
-    pixels_ = pixels;
-    pitch_ = pitch;
+    pixels_ = lent->pixels;
+    pitch_ = lent->pitch;
     return true;
 }
 
@@ -172,13 +270,15 @@ bool SdlScreen::prepare(int width, int height) {
         pixels_ = nullptr;
         written_ = false;
         presented_ = false;
+        frameNew_ = coloursNew_ = false;
+        frameCopy_.clear();
         width_ = width;
         height_ = height;
     }
-    if (texture_) SDL_DestroyTexture(texture_);
-    // XRGB8888: the byte order the presentation kernels write.
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    return texture_ && lockTexture();
+    if (gl_) return gl_->resize(width, height);
+    // Measured here, on the main thread, while the run starts.
+    method_ = gfx::presentMethodFor(width, height);
+    return lendSurface();
 }
 
 void SdlScreen::postFrameEvent() {
@@ -188,20 +288,37 @@ void SdlScreen::postFrameEvent() {
     if (SDL_PushEvent(&e) != 1) eventPosted_.store(0);
 }
 
-bool SdlScreen::Lender::present(const gfx::Surface& frame, const gfx::ColourTable& colours) {
+void SdlScreen::write(const gfx::Surface& frame, bool frameChanged) {
+    if (gl_) {
+        if (frameChanged || frameCopy_.empty()) {
+            frameStride_ = frame.stride();
+            frameCopy_.assign(frame.data(), frame.data() + size_t(frame.stride()) * size_t(frame.height()));
+            frameNew_ = true;
+        }
+        coloursNew_ = true;
+        written_ = true;
+        return;
+    }
+    if (!pixels_) {
+        // The main thread is showing the memory; it writes this one itself.
+        redraw_.store(1);
+        return;
+    }
+    gfx::expandFrame(frame.data(), frame.stride(), static_cast<uint32_t*>(pixels_), pitch_, frame.width(),
+                     frame.height(), colours_, method_);
+    written_ = true;
+}
+
+bool SdlScreen::Lender::present(const gfx::Surface& frame, const gfx::ColourTable& colours, PresentChanges changes) {
     SdlScreen& s = screen_;
     {
         std::lock_guard lock(s.mutex_);
         if (frame.width() != s.width_ || frame.height() != s.height_) return false;
         s.colours_ = colours;
+        // Opaque, should the window's visual carry alpha.
+        for (uint32_t& c : s.colours_) c |= 0xFF000000u;
         s.presented_ = true;
-        if (s.pixels_) {
-            gfx::expandFrame(frame, static_cast<uint32_t*>(s.pixels_), s.pitch_, colours);
-            s.written_ = true;
-        } else {
-            // The main thread is showing the texture; it expands this one itself.
-            s.redraw_.store(1);
-        }
+        s.write(frame, changes.frame);
     }
     s.postFrameEvent();
     return true;
@@ -211,24 +328,37 @@ void SdlScreen::redraw(const gfx::Surface& frame) {
     std::lock_guard lock(mutex_);
     redraw_.store(0);
     // Until the run's first present it may still be drawing its first
-    // picture outside the frame lock; that present writes the texture anyway.
-    if (!presented_ || !pixels_ || frame.width() != width_ || frame.height() != height_) return;
-    gfx::expandFrame(frame, static_cast<uint32_t*>(pixels_), pitch_, colours_);
-    written_ = true;
+    // picture outside the frame lock; that present writes anyway.
+    if (!presented_ || frame.width() != width_ || frame.height() != height_) return;
+    write(frame, true);
 }
 
 bool SdlScreen::show() {
+    if (gl_) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!written_) return false;
+            if (frameNew_) gl_->uploadFrame(frameCopy_.data(), frameStride_);
+            if (coloursNew_) gl_->uploadColours(colours_);
+            written_ = frameNew_ = coloursNew_ = false;
+        }
+        gl_->draw();
+        return true;
+    }
+    void* lent = nullptr;
     {
         std::lock_guard lock(mutex_);
         if (!written_ || !pixels_) return false;
         // Taken back: presents meanwhile ask for a redraw instead of writing.
+        lent = pixels_;
         pixels_ = nullptr;
         written_ = false;
     }
-    SDL_UnlockTexture(texture_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    return lockTexture();
+    if (staging_) SDL_BlitSurface(staging_, nullptr, SDL_GetWindowSurface(window_), nullptr);
+    SDL_UpdateWindowSurface(window_);
+    std::lock_guard lock(mutex_);
+    pixels_ = lent;
+    return true;
 }
 
 } // namespace lumio

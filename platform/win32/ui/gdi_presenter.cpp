@@ -2,7 +2,19 @@
 
 namespace lumio::win32 {
 
-bool GdiPresenter::present(const gfx::Surface& frame, const gfx::ColourTable& colours) {
+namespace {
+// The display's vertical refresh; 0 and 1 stand for the hardware's default.
+double refreshIntervalOf(HWND window) {
+    HDC dc = GetDC(window);
+    const int hz = dc ? GetDeviceCaps(dc, VREFRESH) : 0;
+    if (dc) ReleaseDC(window, dc);
+    return 1000.0 / (hz > 1 ? hz : 60);
+}
+} // namespace
+
+GdiPresenter::GdiPresenter(HWND window) : window_(window), refreshMs_(refreshIntervalOf(window)) {}
+
+bool GdiPresenter::present(const gfx::Surface& frame, const gfx::ColourTable& colours, PresentChanges) {
     if (frame.empty() || !IsWindow(window_)) return false;
     // The class has its own DC (CS_OWNDC): getting it is cheap and it keeps
     // its state; callers hold the frame lock, so one thread draws at a time.

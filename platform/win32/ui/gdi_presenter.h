@@ -1,6 +1,6 @@
 #pragma once
 // The Presenter of a saver window: the frame goes to the window's own device
-// context through the current colour table.
+// context through the current colour table, paced to the display's refresh.
 #include <windows.h>
 
 #include "platform/presenter.h"
@@ -10,12 +10,14 @@ namespace lumio::win32 {
 
 class GdiPresenter final : public Presenter {
 public:
-    explicit GdiPresenter(HWND window) : window_(window) {}
-    bool present(const gfx::Surface& frame, const gfx::ColourTable& colours) override;
+    explicit GdiPresenter(HWND window);
+    bool present(const gfx::Surface& frame, const gfx::ColourTable& colours, PresentChanges changes) override;
+    double refreshIntervalMs() const override { return refreshMs_; }
 
 private:
     HWND window_;
     DibPresenter dib_;
+    double refreshMs_;
 };
 
 } // namespace lumio::win32

@@ -1,0 +1,62 @@
+#pragma once
+// The frame shown through OpenGL without expanding it on the processor: the
+// 8-bit frame is a one-channel texture, uploaded only when it changed; the
+// 256 colours are a 256 x 1 texture, uploaded at every palette step; a
+// fragment shader looks each pixel's value up in the colours. The pixels are
+// exactly those the presentation kernels write.
+//
+// Main thread only (SDL's rule for its windows and contexts).
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "gfx/colour.h"
+
+namespace lumio {
+
+class GlLookup {
+public:
+    // A context on the window, which was made with SDL_WINDOW_OPENGL. Null
+    // (and `error` filled) when there is no usable OpenGL 2 context.
+    static std::unique_ptr<GlLookup> create(SDL_Window* window, std::string& error);
+    ~GlLookup();
+    GlLookup(const GlLookup&) = delete;
+    GlLookup& operator=(const GlLookup&) = delete;
+
+    // The driver's name for its renderer, and whether that is a software
+    // rasteriser (which costs more than presenting into the window surface).
+    const std::string& renderer() const { return renderer_; }
+    bool software() const;
+    // Whether buffer swaps wait for the vertical blank.
+    bool vsync() const { return vsync_; }
+
+    // A frame texture of this size (kept while the size stays).
+    bool resize(int width, int height);
+    // `stride` bytes per row, top row first.
+    void uploadFrame(const uint8_t* pixels, int stride);
+    void uploadColours(const gfx::ColourTable& colours);
+    // Draws the frame over the whole drawable and swaps.
+    void draw();
+    // Shows black (before the first frame).
+    void clear();
+    // The drawable's size in pixels.
+    void drawableSize(int& width, int& height) const;
+
+    struct Api; // the OpenGL entry points, loaded at run time
+
+private:
+    GlLookup() = default;
+    bool build(std::string& error);
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<Api> gl_;
+    std::string renderer_;
+    bool vsync_ = false;
+    unsigned program_ = 0, frameTexture_ = 0, colourTexture_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+} // namespace lumio
