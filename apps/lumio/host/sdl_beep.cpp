@@ -10,8 +10,10 @@ constexpr int16_t kLevel = 6000; // well below full scale: a hint, not an alarm
 constexpr uint32_t kLongestToneMs = 2000;
 } // namespace
 
-SdlBeep::SdlBeep() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+bool SdlBeep::open() {
+    if (tried_) return device_ != 0;
+    tried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
@@ -20,10 +22,11 @@ SdlBeep::SdlBeep() {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
     rate_ = have.freq;
     SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
 SdlBeep::~SdlBeep() {
@@ -33,7 +36,9 @@ SdlBeep::~SdlBeep() {
 }
 
 void SdlBeep::tone(uint32_t frequencyHz, uint32_t durationMs) {
-    if (device_ == 0 || frequencyHz == 0 || durationMs == 0) return;
+    if (frequencyHz == 0 || durationMs == 0) return;
+    std::lock_guard lock(mutex_);
+    if (!open()) return;
     if (durationMs > kLongestToneMs) durationMs = kLongestToneMs;
     const auto count = static_cast<std::size_t>(static_cast<uint64_t>(rate_) * durationMs / 1000);
     // A sample is high in the first half of each period.
