@@ -60,13 +60,6 @@ void LineDDA(int x0, int y0, int x1, int y1, const std::function<void(int, int)>
 
 using RowSpans = std::vector<Region::RowSpan>;
 
-// A geometric pen of width w (2 and up). capsule() appends to `out` the pixels
-// the pen covers swept from a to b (round ends), only on rows and columns near
-// `limit`. A pixel is in when its sample point lies closer than w/2 to the
-// segment; odd widths sample pixel centres on the integer grid, even widths
-// half a pixel off, so a width-w line is w pixels thick. Spans may overlap
-// those of other segments. Made once per stroke: the round ends' half-widths
-// per row are the same for every segment.
 // The spans of one stroke, and its coverage. Each row's newest span grows to
 // take in the next when they overlap or touch, so a stroke's many overlapping
 // pieces arrive as a few spans per row (the union is the same either way).
@@ -108,6 +101,13 @@ private:
     Region::MergeScratch scratch_;
 };
 
+// A geometric pen of width w (2 and up). capsule() appends to `out` the pixels
+// the pen covers swept from a to b (round ends), only on rows and columns near
+// `limit`. A pixel is in when its sample point lies closer than w/2 to the
+// segment; odd widths sample pixel centres on the integer grid, even widths
+// half a pixel off, so a width-w line is w pixels thick. Spans may overlap
+// those of other segments. Made once per stroke: the round ends' half-widths
+// per row are the same for every segment.
 class WidePen {
 public:
     explicit WidePen(int width);
