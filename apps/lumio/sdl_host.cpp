@@ -439,10 +439,6 @@ int runSaver(int argc, char** argv) {
                      why.c_str());
         return kExitNoVideo;
     }
-    // Into another program's window the software renderer shows frames with
-    // plain X requests, not through the GL library, whose error handling
-    // around a window destroyed under it can end the process.
-    if (args.mode == ScreenMode::Foreign) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ScreenRequest request;
     std::string error;
     if (!screenPathFromEnvironment(request.path, error)) {

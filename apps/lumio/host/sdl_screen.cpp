@@ -145,7 +145,9 @@ std::unique_ptr<SdlScreen> SdlScreen::open(const ScreenRequest& request, std::st
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const XServerFacts facts = askXServer();
     // A window of another program keeps the visual it was made with, which an
-    // OpenGL context may not share; its window surface takes any.
+    // OpenGL context may not share; its window surface takes any, with plain
+    // X requests (the GL library's error handling around a window destroyed
+    // under it can end the process).
     ScreenPath path = request.mode == ScreenMode::Foreign ? ScreenPath::Surface : request.path;
     if (path == ScreenPath::Auto) path = facts.directRendering ? ScreenPath::Gl : ScreenPath::Surface;
     const uint32_t gl = path == ScreenPath::Gl ? SDL_WINDOW_OPENGL : 0;
