@@ -113,13 +113,34 @@ private:
 template <class F> void Region::mergeSpans(std::span<const RowSpan> spans, MergeScratch& m, F&& f) {
     int top = INT32_MAX, bottom = INT32_MIN;
     size_t count = 0;
+    bool sorted = true; // by row, then by left end, as most figures hand them over
+    const RowSpan* previous = nullptr;
     for (const RowSpan& s : spans) {
         if (s.x1 <= s.x0) continue;
         top = s.y < top ? s.y : top;
         bottom = s.y > bottom ? s.y : bottom;
         ++count;
+        if (previous && (s.y < previous->y || (s.y == previous->y && s.x0 < previous->x0))) sorted = false;
+        previous = &s;
     }
     if (count == 0) return;
+    if (sorted) {
+        // Merge each span with the next of its row while they overlap or touch.
+        RowSpan run{0, 0, 0};
+        bool open = false;
+        for (const RowSpan& s : spans) {
+            if (s.x1 <= s.x0) continue;
+            if (open && s.y == run.y && s.x0 <= run.x1) {
+                run.x1 = s.x1 > run.x1 ? s.x1 : run.x1;
+                continue;
+            }
+            if (open) f(run.y, run.x0, run.x1);
+            run = s;
+            open = true;
+        }
+        f(run.y, run.x0, run.x1);
+        return;
+    }
     const size_t rows = size_t(int64_t(bottom) - top + 1);
     m.start.assign(rows + 1, 0);
     for (const RowSpan& s : spans)

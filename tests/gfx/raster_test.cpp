@@ -300,6 +300,10 @@ TEST(RegionFromSpans, HoldsTheUnionOfSpansInAnyOrder) {
         }
         std::shuffle(spans.begin(), spans.end(), rng);
         ASSERT_EQ(Region::fromSpans(spans), r) << "the order of the spans changes nothing";
+        std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) {
+            return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
+        });
+        ASSERT_EQ(Region::fromSpans(spans), r) << "spans handed over in order";
         // A stroke's collector merges as they come, inside its limit and out.
         StrokeSpans stroke;
         stroke.begin(Rect{-30, -10, 30, 10});
