@@ -8,9 +8,8 @@
 # (8 s under Wine) on a WxH screen (default 1920x1080): `lumio --fullscreen`
 # with "[D] Bezier" and with "[D] Plasma", then XScreenSaver's swirl and qix (-root) where they
 # are installed (Debian's xscreensaver-data and xscreensaver-data-extra).
-# With --wine, LUMIO.SCR under Wine follows, as `/s` (the active display, as
-# the system starts it) and with "[D] Bezier" (needs the Windows build beside
-# the Linux one, and wine).
+# With --wine, LUMIO.SCR /s under Wine follows with the same two displays
+# (needs the Windows build beside the Linux one, and wine).
 # Per program it prints the CPU time in % of one core (the program with every
 # process it started, the X server, both), resident memory and threads at the
 # end, frames per second (screen updates seen by the X server) and the time
@@ -107,23 +106,25 @@ if [ "$wine_too" = 1 ]; then
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     wine wineboot -i >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-    # The factory displays, then the saver on one of them.
+    # The factory displays, then the saver on two of them (the active display
+    # plays a random one, so its cost changes from run to run).
     timeout 60 wine "$scr" /s >/dev/null 2>&1 &
     saver=$!
+    saved=""
     for _ in $(seq 1 100); do
-        lum="$(find "$WINEPREFIX/drive_c" -name '\[D\] Bezier.LUM' 2>/dev/null | head -n1)"
-        [ -n "$lum" ] && break
+        saved="$(find "$WINEPREFIX/drive_c" -name '\[D\] Plasma.LUM' -printf '%h' 2>/dev/null | head -n1)"
+        [ -n "$saved" ] && [ -f "$saved/[D] Bezier.LUM" ] && break
         sleep 0.2
     done
     wineserver -k >/dev/null 2>&1 || true
     wait "$saver" 2>/dev/null || true
-    [ -n "$lum" ] || { echo "LUMIO.SCR made no factory displays" >&2; exit 1; }
-    # Wine's own start (its server and services, started by the measured
-    # process so they count) takes a few seconds: a longer warm-up.
-    measure "LUMIO.SCR /s" 8 wine "$scr" /s
-    wineserver -k >/dev/null 2>&1 || true
-    # A path without blanks: the saver takes the display file from one word.
-    cp "$lum" "$WINEPREFIX/drive_c/bezier.lum"
-    measure "LUMIO.SCR [D] Bezier" 8 wine "$scr" /s 'C:\bezier.lum'
-    wineserver -k >/dev/null 2>&1 || true
+    [ -n "$saved" ] || { echo "LUMIO.SCR made no factory displays" >&2; exit 1; }
+    for kind in Bezier Plasma; do
+        # A path without blanks: the saver takes the display file from one word.
+        cp "$saved/[D] $kind.LUM" "$WINEPREFIX/drive_c/$kind.lum"
+        # Wine's own start (its server and services, started by the measured
+        # process so they count) takes a few seconds: a longer warm-up.
+        measure "LUMIO.SCR [D] $kind" 8 wine "$scr" /s "C:\\$kind.lum"
+        wineserver -k >/dev/null 2>&1 || true
+    done
 fi
