@@ -303,17 +303,19 @@ PresentCalibration measurePresentMethods(int width, int height, std::span<const 
         return c;
     }
     const int rows = int(std::min<int64_t>(height, std::max<int64_t>(1, kCalibrationPixels / width)));
-    std::vector<uint8_t> src(size_t(width) * size_t(rows));
-    for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i * 37 + i / 613);
+    const size_t pixels = size_t(width) * size_t(rows);
+    const std::unique_ptr<uint8_t[]> src(new uint8_t[pixels]);
+    for (size_t i = 0; i < pixels; ++i) src[i] = uint8_t((i * 37) ^ (i >> 11));
     ColourTable table{};
     for (size_t v = 0; v < table.size(); ++v) table[v] = uint32_t(v * 0x010203u);
-    std::vector<uint32_t> out(size_t(width) * size_t(rows) + 16);
-    // 64-byte aligned, as texture and DIB memory is.
-    const auto p = reinterpret_cast<uintptr_t>(out.data());
+    // Left unfilled: the untimed first run below touches its pages. 64-byte
+    // aligned, as texture and DIB memory is.
+    const std::unique_ptr<uint32_t[]> out(new uint32_t[pixels + 16]);
+    const auto p = reinterpret_cast<uintptr_t>(out.get());
     uint32_t* dst = reinterpret_cast<uint32_t*>((p + 63) & ~uintptr_t(63));
     auto once = [&](PresentMethod m) {
         const auto t0 = std::chrono::steady_clock::now();
-        expandFrame(src.data(), width, dst, ptrdiff_t(width) * 4, width, rows, table, m);
+        expandFrame(src.get(), width, dst, ptrdiff_t(width) * 4, width, rows, table, m);
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     };
     // Untimed: the output's pages touched, the widest vector unit woken.

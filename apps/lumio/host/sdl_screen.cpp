@@ -46,9 +46,9 @@ int noteXError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// Whether the id names a window, asked without Xlib's default answer to a bad
-// id (which ends the process).
-bool xWindowExists(uint64_t id) {
+// Whether the id names a window, and its size, asked without Xlib's default
+// answer to a bad id (which ends the process).
+bool xWindowSize(uint64_t id, int& width, int& height) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     XErrorHandler previous = XSetErrorHandler(noteXError);
@@ -58,7 +58,10 @@ bool xWindowExists(uint64_t id) {
     XSync(display, False);
     XSetErrorHandler(previous);
     XCloseDisplay(display);
-    return ok != 0 && g_xError == 0;
+    if (ok == 0 || g_xError != 0) return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
 }
 
 // What the X server offers, asked once before the window is made.
@@ -152,6 +155,23 @@ std::unique_ptr<SdlScreen> SdlScreen::open(const ScreenRequest& request, std::st
     if (path == ScreenPath::Auto) path = facts.directRendering ? ScreenPath::Gl : ScreenPath::Surface;
     const uint32_t gl = path == ScreenPath::Gl ? SDL_WINDOW_OPENGL : 0;
     char text[64];
+    int expectedWidth = request.width, expectedHeight = request.height;
+    if (request.mode == ScreenMode::Foreign &&
+        !xWindowSize(request.foreignWindow, expectedWidth, expectedHeight)) {
+        std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(request.foreignWindow));
+        error = std::string("there is no X window ") + text + " to draw into";
+        return nullptr;
+    }
+    if (request.mode == ScreenMode::FullScreen) {
+        const SDL_Rect all = virtualScreen();
+        expectedWidth = all.w, expectedHeight = all.h;
+    }
+    // The window surface's frames go through the calibrated kernel: its few
+    // milliseconds of measuring overlap the window's making.
+    if (path == ScreenPath::Surface && expectedWidth > 0 && expectedHeight > 0)
+        s->calibration_ = std::async(std::launch::async, [w = expectedWidth, h = expectedHeight] {
+            gfx::presentCalibration(w, h);
+        });
     switch (request.mode) {
     case ScreenMode::Window:
         s->window_ = SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width,
@@ -176,11 +196,6 @@ std::unique_ptr<SdlScreen> SdlScreen::open(const ScreenRequest& request, std::st
         break;
     }
     case ScreenMode::Foreign:
-        if (!xWindowExists(request.foreignWindow)) {
-            std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(request.foreignWindow));
-            error = std::string("there is no X window ") + text + " to draw into";
-            return nullptr;
-        }
         s->window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(request.foreignWindow)));
         if (s->window_) followForeignSize(s->window_);
         break;
@@ -278,7 +293,8 @@ bool SdlScreen::prepare(int width, int height) {
         height_ = height;
     }
     if (gl_) return gl_->resize(width, height);
-    // Measured here, on the main thread, while the run starts.
+    if (calibration_.valid()) calibration_.wait();
+    // Measured already when the size is the one expected, else here.
     method_ = gfx::presentMethodFor(width, height);
     return lendSurface();
 }

@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -121,6 +122,9 @@ private:
     void postFrameEvent();
 
     ScreenMode mode_ = ScreenMode::Window;
+    // The presentation kernel's calibration for the expected frame size,
+    // measured while the window opens (prepare() waits for it).
+    std::future<void> calibration_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<GlLookup> gl_;
     double refreshMs_ = 1000.0 / 60;

@@ -1,5 +1,7 @@
 #include "platform/win32/ui/gdi_presenter.h"
 
+#include "gfx/present.h"
+
 namespace lumio::win32 {
 
 namespace {
@@ -12,7 +14,13 @@ double refreshIntervalOf(HWND window) {
 }
 } // namespace
 
-GdiPresenter::GdiPresenter(HWND window) : window_(window), refreshMs_(refreshIntervalOf(window)) {}
+GdiPresenter::GdiPresenter(HWND window) : window_(window), refreshMs_(refreshIntervalOf(window)) {
+    RECT client{};
+    if (GetClientRect(window, &client) && client.right > 0 && client.bottom > 0)
+        calibration_ = std::async(std::launch::async, [w = int(client.right), h = int(client.bottom)] {
+            gfx::presentCalibration(w, h);
+        });
+}
 
 bool GdiPresenter::present(const gfx::Surface& frame, const gfx::ColourTable& colours, PresentChanges) {
     if (frame.empty() || !IsWindow(window_)) return false;

@@ -3,6 +3,8 @@
 // context through the current colour table, paced to the display's refresh.
 #include <windows.h>
 
+#include <future>
+
 #include "platform/presenter.h"
 #include "platform/win32/ui/dib_presenter.h"
 
@@ -18,6 +20,9 @@ private:
     HWND window_;
     DibPresenter dib_;
     double refreshMs_;
+    // The presentation kernel's calibration for the window's size, measured
+    // while the run starts (the first present waits for it).
+    std::future<void> calibration_;
 };
 
 } // namespace lumio::win32
