@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
                     text(304, 64).c_str(), text(368, 64).c_str(), get<int32_t>(432), get<int32_t>(472),
                     get<int32_t>(28), get<int32_t>(492));
         std::printf("paletteUsesSound=%d modulesUseSound=%d\n", get<int32_t>(476), get<int32_t>(480));
+        std::printf("blockUserCount=%d\n", get<int32_t>(774));
         std::printf("displayName=%s\n", text(778, 260).c_str());
         for (const Request& r : kRequests) std::printf("%s=%d\n", r.name, get<int32_t>(r.offset));
     }
