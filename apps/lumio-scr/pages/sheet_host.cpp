@@ -49,9 +49,21 @@ public:
         }
     }
     bool close(uint32_t ms) override {
-        if (HWND saver = place_ ? FindWindowExA(place_, nullptr, "WindowsScreenSaverClass", nullptr) : nullptr)
-            PostMessageA(saver, WM_CLOSE, 0, 0);
-        return waitForProcess(process_, ms);
+        // A saver started a moment ago may not have made its window yet: it
+        // is asked as soon as the window is there.
+        const DWORD start = GetTickCount();
+        bool asked = false;
+        while (!asked && GetTickCount() - start < ms && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+            if (HWND saver = place_ ? FindWindowExA(place_, nullptr, "WindowsScreenSaverClass", nullptr) : nullptr) {
+                PostMessageA(saver, WM_CLOSE, 0, 0);
+                asked = true;
+            } else {
+                MsgWaitForMultipleObjectsEx(1, &process_, kPollMs, QS_SENDMESSAGE, 0);
+                serveSentMessages();
+            }
+        }
+        const DWORD spent = GetTickCount() - start;
+        return waitForProcess(process_, spent < ms ? ms - spent : 0);
     }
     void terminate() override {
         TerminateProcess(process_, 0);
