@@ -150,7 +150,8 @@ int autoConfigure256(VideoModeSystem& system) {
 }
 
 SaverWindowPlace SaverVideoMode::enter(std::string_view commandLine, WindowNumber window, Screen screen) {
-    if (isPreviewRun(commandLine) || changed()) return SaverWindowPlace::Unchanged;
+    if (entered_ || isPreviewRun(commandLine)) return SaverWindowPlace::Unchanged;
+    entered_ = true;
     if (screen.clientWidth < screen.width || screen.clientHeight < screen.height) return SaverWindowPlace::Unchanged;
     if (system_.monitorCount() < 2) {
         const std::optional<DisplayMode> stored = readStoredMode(kDefaultDisplayDevice);

@@ -76,7 +76,8 @@ public:
     // smaller than the screen changes nothing. Otherwise each stored mode the
     // device really offers is taken: through the exclusive path on a single
     // monitor, per device with more. A stored mode the device does not list
-    // is never applied.
+    // is never applied. Once per run: the switch itself makes the window
+    // erase again, and that erase must not switch a second time.
     SaverWindowPlace enter(std::string_view commandLine, WindowNumber window, Screen screen);
     // Puts back every change this run made, once; false when giving the
     // exclusive mode back failed.
@@ -87,6 +88,7 @@ public:
 
 private:
     VideoModeSystem& system_;
+    bool entered_ = false;
     bool exclusive_ = false;
     std::vector<std::string> changedDevices_;
 };

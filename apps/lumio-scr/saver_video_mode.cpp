@@ -24,7 +24,10 @@ void placeOverVirtualScreen(HWND window, UINT flags) {
 
 } // namespace
 
-void enterSaverVideoMode(HWND window) {
+bool enterSaverVideoMode(HWND window) {
+    static bool switching = false;
+    if (switching) return false;
+    switching = true;
     RECT client{};
     GetClientRect(window, &client);
     const RECT screen = virtualScreen();
@@ -40,6 +43,8 @@ void enterSaverVideoMode(HWND window) {
     } else if (place == SaverWindowPlace::VirtualScreen) {
         placeOverVirtualScreen(window, SWP_NOREDRAW);
     }
+    switching = false;
+    return true;
 }
 
 void leaveSaverVideoMode(HWND window) {

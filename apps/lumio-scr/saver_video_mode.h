@@ -11,7 +11,9 @@ namespace lumio::scr {
 // the window's own thread puts the desktop's mode back.
 inline constexpr UINT kLeaveVideoModeMessage = WM_APP + 7;
 
-void enterSaverVideoMode(HWND window);
+// False when called from inside its own switch (which makes the window erase
+// again): that erase only paints black.
+bool enterSaverVideoMode(HWND window);
 // On the window's thread; does nothing when nothing is changed.
 void leaveSaverVideoMode(HWND window);
 

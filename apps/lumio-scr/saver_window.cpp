@@ -205,7 +205,10 @@ void onEraseBackground(HWND hwnd, HDC dc) {
         return;
     }
     if (!saver.run) {
-        if (saver.fullScreen) enterSaverVideoMode(hwnd);
+        if (saver.fullScreen && !enterSaverVideoMode(hwnd)) {
+            paintBlack(hwnd, dc);
+            return;
+        }
         RECT client{};
         GetClientRect(hwnd, &client);
         saver.run = std::make_unique<WindowRun>(hwnd, client.right, client.bottom, saver.block);

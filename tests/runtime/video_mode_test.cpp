@@ -173,6 +173,8 @@ TEST_F(VideoModeTest, AFailedSwitchLeavesNothingToUndo) {
     SaverVideoMode mode(f);
     mode.enter("LUMIO.SCR /s", 7, {1024, 768, 1024, 768});
     EXPECT_FALSE(mode.changed());
+    // Once per run: no second try.
+    mode.enter("LUMIO.SCR /s", 7, {1024, 768, 1024, 768});
     mode.leave();
     EXPECT_EQ(f.log, (std::vector<std::string>{"exclusive 640x480x8@60"}));
 }

@@ -176,9 +176,10 @@ public:
         return modes;
     }
 
+    // Taking and giving back the mode sends the window messages, so no lock is
+    // held meanwhile; the lock guards only the object kept between the two.
     bool setExclusiveMode(WindowNumber window, const DisplayMode& mode) override {
-        std::lock_guard guard(lock_);
-        if (exclusive_) return false;
+        if (holdsExclusiveMode()) return false;
         std::unique_ptr<DirectDraw> dd = DirectDraw::create();
         if (!dd) return false;
         HWND hwnd = windowOf(window);
@@ -190,6 +191,7 @@ public:
             g_exclusiveHeld.store(false);
             return false;
         }
+        std::lock_guard guard(lock_);
         exclusive_ = std::move(dd);
         exclusiveWindow_ = hwnd;
         return true;
@@ -201,12 +203,18 @@ public:
     }
 
     bool restoreExclusiveMode() override {
-        std::lock_guard guard(lock_);
-        if (!exclusive_) return true;
-        const bool restored = SUCCEEDED((*exclusive_)->RestoreDisplayMode());
-        (*exclusive_)->SetCooperativeLevel(exclusiveWindow_, DDSCL_NORMAL);
-        exclusive_.reset();
-        exclusiveWindow_ = nullptr;
+        std::unique_ptr<DirectDraw> dd;
+        HWND hwnd = nullptr;
+        {
+            std::lock_guard guard(lock_);
+            dd = std::move(exclusive_);
+            hwnd = exclusiveWindow_;
+            exclusiveWindow_ = nullptr;
+        }
+        if (!dd) return true;
+        const bool restored = SUCCEEDED((*dd)->RestoreDisplayMode());
+        (*dd)->SetCooperativeLevel(hwnd, DDSCL_NORMAL);
+        dd.reset();
         g_exclusiveHeld.store(false);
         return restored;
     }
