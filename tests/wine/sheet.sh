@@ -57,11 +57,12 @@ saver_value() {
     wine reg query "$SAVER_KEY" /v "$1" 2>/dev/null | tr -d '\r' | NAME="$1" awk -F '    ' '$2 == ENVIRON["NAME"] { print $4 }'
 }
 
-# until_true SECONDS COMMAND...: retries the command until it succeeds.
+# until_true SECONDS 'CODE': runs the shell code (quoted, so what it asks is
+# asked anew each time) until it succeeds.
 until_true() {
-    local end=$((SECONDS + $1)); shift
+    local end=$((SECONDS + $1))
     while [ "$SECONDS" -lt "$end" ]; do
-        "$@" && return 0
+        eval "$2" && return 0
         sleep 0.2
     done
     return 1

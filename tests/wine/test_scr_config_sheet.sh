@@ -17,7 +17,7 @@ for i in 0 1 2 3 4; do
     show_page "$i"
     drv item "$page" "${own_control[$i]}" >/dev/null || fail "page $i is not the page it should be"
     # The Video Mode page asks DirectDraw for the modes, which takes a moment.
-    [ "$i" = 4 ] && until_true 20 test -n "$(drv entries "$page" 1043)"
+    [ "$i" = 4 ] && until_true 20 'test -n "$(drv entries "$page" 1043)"'
     sleep 1
     shot "page$i"
 done
@@ -38,7 +38,7 @@ show_page $PAGE_AUXILIARY
 drv click "$page" 1354
 drv slide "$page" 1324 30
 show_page $PAGE_VIDEO
-until_true 20 test -n "$(drv entries "$page" 1043)"
+until_true 20 'test -n "$(drv entries "$page" 1043)"'
 drv select "$page" 1043 1
 drv click "$page" 1106
 [ -n "$(saver_value '\\.\Display1')" ] || fail "Set stored no video mode"
@@ -61,12 +61,12 @@ expect_eq "$(drv state "$page" 1323 | cut -d' ' -f1)" 1 "Enable Quick Preview is
 child="$(wait_window 30 WindowsScreenSaverClass Preview "$frame")" || fail "no quick preview in its frame"
 IFS='|' read -r _ _ childRect _ _ _ <<<"$(wintool info "$child")"
 expect_eq "$childRect" "$(drv client "$frame")" "the quick preview fills its frame"
-until_true 20 test "$(block_field displayName)" = "[D] Plasma" || fail "the quick preview shows $(block_field displayName)"
+until_true 20 'test "$(block_field displayName)" = "[D] Plasma"' || fail "the quick preview shows $(block_field displayName)"
 expect_eq "$(block_field saverCount) $(block_field blockUserCount)" "1 2" \
     "the quick preview runs as a saver; it and the sheet use the block"
 shot quick_preview
 show_page $PAGE_AUXILIARY
-until_true 20 test "$(block_field saverCount)" = 0 || fail "the quick preview did not stop when its page was left"
+until_true 20 'test "$(block_field saverCount)" = 0' || fail "the quick preview did not stop when its page was left"
 echo "ok: leaving the page stops the quick preview"
 drv click "$page" 1354
 close_sheet changes ok
@@ -82,7 +82,7 @@ expect_eq "$(block_field blockUserCount)" 0 "the sheet counted itself off the bl
 desktop="$(drv desktop)"
 start_win "$TEST_DIR/pixels.rc" 60 "$SCR" "/P$desktop"
 wait_window 30 WindowsScreenSaverClass Preview "$desktop" >/dev/null || fail "no preview in the desktop window"
-until_true 20 test "$(block_field displayName)" = "[D] Plasma"
+until_true 20 'test "$(block_field displayName)" = "[D] Plasma"'
 sleep 3
 shot preview_pixels
 not_black "$SHOTS/preview_pixels.png" || fail "the preview drew nothing"

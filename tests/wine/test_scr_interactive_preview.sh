@@ -27,7 +27,7 @@ open_preview() {
     toggle
     win="$(wait_window 30 InteractivePreviewClass "Preview Window")" || fail "$1: no interactive preview window"
     child="$(wait_window 30 WindowsScreenSaverClass Preview "$win")" || fail "$1: no saver inside the window"
-    until_true 20 test "$(block_field displayName)" = Preview || fail "$1: the saver inside shows $(block_field displayName)"
+    until_true 20 'test "$(block_field displayName)" = Preview' || fail "$1: the saver inside shows $(block_field displayName)"
 }
 
 open_sheet first
@@ -55,8 +55,8 @@ preview_file="$(find "$WINEPREFIX/drive_c/users" -name Preview.LUM | head -n1)"
 wine "$LUMIO_WIN_BIN/winprogs/publisher.exe" --display mark >/dev/null 2>&1
 show_page $PAGE_CHOOSE
 drv choose "$page" 1078 "[D] Star"
-until_true 10 grep -q '^\[Star\]' "$preview_file" || fail "\"Preview\" was not rewritten with the chosen display"
-until_true 10 test "$(block_field displayName)" = Preview || fail "the saver did not reload \"Preview\""
+until_true 10 'grep -q "^\[Star\]" "$preview_file"' || fail "\"Preview\" was not rewritten with the chosen display"
+until_true 10 'test "$(block_field displayName)" = Preview' || fail "the saver did not reload \"Preview\""
 expect_eq "$(block_field reload)" 0 "the saver served the reload request"
 expect_eq "$(saver_value Active)" "[D] Star" "\"Active\" names the chosen display, not \"Preview\""
 
@@ -64,7 +64,7 @@ expect_eq "$(saver_value Active)" "[D] Star" "\"Active\" names the chosen displa
 drv move "$win" 100 120 400 330
 toggle
 until_true 20 window_gone || fail "\"Interactive...\" did not close the window"
-until_true 20 test "$(block_field saverCount)" = 0 || fail "the saver inside did not end"
+until_true 20 'test "$(block_field saverCount)" = 0' || fail "the saver inside did not end"
 expect_eq "$(placement_rect)" "100 120 500 450" "\"PreviewPos\" keeps where the window was"
 open_preview "the second opening"
 expect_eq "$(drv rect "$win")" "100 120 500 450" "the window opens where it was left"
@@ -81,5 +81,5 @@ expect_eq "$(drv rect "$win")" "0 0 300 300" "a placement off every screen gives
 drv move "$win" 200 210 320 240
 close_sheet preview cancel
 window_gone || fail "the window outlived the sheet"
-until_true 20 test "$(block_field saverCount)" = 0 || fail "the saver inside outlived the sheet"
+until_true 20 'test "$(block_field saverCount)" = 0' || fail "the saver inside outlived the sheet"
 expect_eq "$(placement_rect)" "200 210 520 450" "the sheet's end keeps the placement"
