@@ -38,6 +38,19 @@ bool healHoldingTheLock() {
 } // namespace
 
 TestDisplayInstall::Result TestDisplayInstall::install(const std::string& path) {
+    return installWith(path, [&](const std::string& name) {
+        return IsOldDisplayFile(path) ? LoadOldDisplayFile(name, path) && SaveDisplay(name)
+                                      : copyFile(path, DisplayPath(name));
+    });
+}
+
+TestDisplayInstall::Result TestDisplayInstall::installDisplay(Display& display) {
+    return installWith(fieldText(display.currentDisplayName),
+                       [&](const std::string& name) { return SaveDisplay(name, display); });
+}
+
+TestDisplayInstall::Result TestDisplayInstall::installWith(std::string_view what,
+                                                           const std::function<bool(const std::string&)>& write) {
     restore();
     std::lock_guard guard(mutex_);
     problem_.clear();
@@ -45,7 +58,7 @@ TestDisplayInstall::Result TestDisplayInstall::install(const std::string& path) 
     bool held = false;
     std::unique_ptr<ProcessLock> lock = takeProcessLock(testLockPath(), &held);
     if (held) return Result::Busy;
-    // (No lock file in a folder that cannot be written: the copy says why below.)
+    // (No lock file in a folder that cannot be written: the write says why below.)
     if (lock) healHoldingTheLock();
     const std::string active = GetSaverString(kActiveValue).value_or("");
     copyBounded(savedActive_, active);
@@ -54,13 +67,11 @@ TestDisplayInstall::Result TestDisplayInstall::install(const std::string& path) 
     SetSaverString(kActiveBeforeTestValue, active);
     const std::string name(kTestingDisplay);
     clearFileFailure();
-    const bool done = IsOldDisplayFile(path) ? LoadOldDisplayFile(name, path) && SaveDisplay(name)
-                                             : copyFile(path, DisplayPath(name));
-    if (!done) {
+    if (!write(name)) {
         // Not the file's fault: a full disk or a folder that cannot be written.
         if (isWriteFailure(lastFileFailure().error)) {
             problem_ = describeFileFailure(lastFileFailure());
-            reportStoreProblem("cannot try out " + path + ": " + problem_);
+            reportStoreProblem("cannot try out " + std::string(what) + ": " + problem_);
         }
         undoTestDisplay(active);
         return Result::Failed;

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,8 @@
 #include "platform/process_lock.h"
 
 namespace lumio {
+
+struct Display;
 
 // A display file installed as "Testing Current Settings" and made "Active",
 // until restore() (or the destructor) deletes it and puts "Active" back.
@@ -38,6 +41,9 @@ public:
     // the current format. Failed (and "Active" untouched) when that fails;
     // Busy when another try-out runs.
     Result install(const std::string& path);
+    // The configuration pages' test: the display being edited is saved as the
+    // test display, under the same rules.
+    Result installDisplay(Display& display);
     // Any thread, any number of times: the first call after an install undoes it.
     void restore();
     bool loaded() const { return loaded_.load(); }    // commandLineDisplayLoaded
@@ -48,6 +54,8 @@ public:
     std::string savedActiveName() const;
 
 private:
+    Result installWith(std::string_view what, const std::function<bool(const std::string& name)>& write);
+
     mutable std::mutex mutex_;
     std::atomic<bool> loaded_{false};
     std::string problem_;

@@ -138,6 +138,10 @@ std::string CaptureDisplay(Display& display = currentDisplay());
 bool ReadSequenceSection(const class Profile& profile, std::string_view section, SequenceList& list);
 
 // ---- Start and tests ----
+// A factory display: one module of the kind with its default controls, the
+// default palette, saved under the name (which becomes "Active"). The
+// display is left holding it.
+bool SaveFactoryDisplay(int32_t kind, std::string name, Display& display = currentDisplay());
 // The start of every role: stale temporary files go, sound options, the
 // factory displays when the settings folder holds none (also on a first run
 // without an installer; all of them or, with a report, none), the active

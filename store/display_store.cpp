@@ -116,6 +116,18 @@ void finishLoad(Display& display) {
 
 } // namespace display_detail
 
+bool SaveFactoryDisplay(int32_t kind, std::string name, Display& display) {
+    freeAllModules(display.modules);
+    addModule(display.modules, kind);
+    PaletteEngine& engine = display.palette();
+    ResetPaletteDefaults(engine);
+    engine.channelEffect.fill(ChannelEffect::Ramp);
+    display.clearFirst = 1;
+    display.sequence = {};
+    DeleteDisplayFile(name);
+    return SaveDisplay(std::move(name), display);
+}
+
 void StartDisplayStore(Display& display) {
     resetStartOptions();
     // Without an installer the key and folders do not exist yet; the first
@@ -126,7 +138,6 @@ void StartDisplayStore(Display& display) {
     // Saves killed halfway leave their temporary files behind.
     removeStaleTemporaryFiles(SettingsFolder());
 
-    PaletteEngine& engine = display.palette();
     bool factoryFailed = false;
     // Kept while the set is being made, so a first run killed halfway is
     // completed by the next start (which finds display files already).
@@ -136,14 +147,7 @@ void StartDisplayStore(Display& display) {
         auto makeFactory = [&](int32_t kind, std::string name) {
             // Saves are whole or nothing: one that exists is done.
             if (pending && DisplayFileExists(name)) return true;
-            freeAllModules(display.modules);
-            addModule(display.modules, kind);
-            ResetPaletteDefaults(engine);
-            engine.channelEffect.fill(ChannelEffect::Ramp);
-            display.clearFirst = 1;
-            display.sequence = {};
-            DeleteDisplayFile(name);
-            return SaveDisplay(std::move(name), display);
+            return SaveFactoryDisplay(kind, std::move(name), display);
         };
         std::vector<std::pair<int32_t, std::string>> factory;
         for (int32_t kind = 0; kind < kFactoryKindCount; ++kind)

@@ -107,6 +107,13 @@ void ReadOptions(Options& o) {
     }
 }
 
+std::vector<std::string_view> OptionValueNames() {
+    std::vector<std::string_view> names;
+    for (const OptionField& f : kFields) names.push_back(f.name);
+    names.push_back("Speed");
+    return names;
+}
+
 void WriteOptions(const Options& o) {
     CreateSaverKey();
     for (const OptionField& f : kFields) SetSaverInt(f.name, o.*f.field, kRegBinary);

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace lumio {
 
@@ -43,6 +45,9 @@ void ReadOptions(Options& options = saverOptions());
 // Creates the key and writes every option: 4-byte REG_BINARY values,
 // "Speed" as REG_DWORD, the grace period as a decimal string in Winlogon.
 void WriteOptions(const Options& options = saverOptions());
+
+// The names of the values WriteOptions writes under the saver's key, "Speed" included.
+std::vector<std::string_view> OptionValueNames();
 
 // Step 1 of the display store's start: the sound options' start values, with
 // "HomingRate" at 1000.

@@ -2,6 +2,7 @@
 // shown; it opens the settings (or, as setup.exe, the installer) at once.
 #include <windows.h>
 
+#include "apps/lumio-scr/pages/sheet.h"
 #include "apps/lumio-scr/saver_window.h"
 #include "platform/shared_memory.h"
 #include "runtime/command_line.h"
@@ -20,13 +21,14 @@ bool runningAsSetup() {
 
 INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dlg, UINT msg, WPARAM, LPARAM) {
     if (msg != WM_INITDIALOG) return FALSE;
-    // The configuration shares the block with running savers; without it there
-    // is nothing to configure against.
-    SharedBlockPtr block = openSharedBlock();
-    if (block) {
-        const char* text = runningAsSetup() ? "The setup wizard is not available yet."
-                                            : "The settings pages are not available yet.";
-        MessageBoxA(dlg, text, "The Iridescent Screen Saver", MB_OK | MB_ICONINFORMATION);
+    if (runningAsSetup()) {
+        // The configuration shares the block with running savers; without it
+        // there is nothing to configure against.
+        if (SharedBlockPtr block = openSharedBlock())
+            MessageBoxA(dlg, "The setup wizard is not available yet.", "The Iridescent Screen Saver",
+                        MB_OK | MB_ICONINFORMATION);
+    } else {
+        runConfigurationSheet(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dlg, GWLP_HINSTANCE)));
     }
     EndDialog(dlg, 0);
     return TRUE;

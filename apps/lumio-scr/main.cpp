@@ -8,10 +8,13 @@
 #include "apps/lumio-scr/screen_saver.h"
 #include "modules/plugin.h"
 #include "platform/fonts.h"
+#include "platform/win32/ui/video_modes_win32.h"
 #include "runtime/processor.h"
 #include "store/display.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // A saver that switched the video mode puts the desktop's back even when it crashes.
+    lumio::win32::installVideoModeCrashRestore();
     // A missing "Speed" option takes its default from the processor's clock.
     lumio::installProcessorProbe();
     // Text (the Effect module's clock) draws with the system's Arial-metric face.

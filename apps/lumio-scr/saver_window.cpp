@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "apps/lumio-scr/saver_video_mode.h"
 #include "apps/lumio-scr/screen_saver.h"
 #include "platform/pointer.h"
 #include "platform/processes.h"
@@ -72,6 +73,10 @@ public:
     }
     void flush() override { GdiFlush(); }
     const Pointer* pointer() override { return &pointer_; }
+    // The display thread's run ended (or blanked) with the video mode changed:
+    // the window's thread puts the desktop's back.
+    void leaveSaverMode() override { PostMessageA(window_, kLeaveVideoModeMessage, 0, 0); }
+    void giveUpVideoMode() override { PostMessageA(window_, kLeaveVideoModeMessage, 0, 0); }
 
 private:
     HWND window_;
@@ -200,6 +205,10 @@ void onEraseBackground(HWND hwnd, HDC dc) {
         return;
     }
     if (!saver.run) {
+        if (saver.fullScreen && !enterSaverVideoMode(hwnd)) {
+            paintBlack(hwnd, dc);
+            return;
+        }
         RECT client{};
         GetClientRect(hwnd, &client);
         saver.run = std::make_unique<WindowRun>(hwnd, client.right, client.bottom, saver.block);
@@ -221,6 +230,7 @@ bool stopRun() {
 void onDestroy(HWND hwnd) {
     if (!saver.block.valid()) return;
     const bool stopped = stopRun();
+    leaveSaverVideoMode(hwnd);
     saverWindowDestroyed(saver.block, saver.countedFullScreen, saver.testDisplay, stopped);
     // Still drawing after the wait: its modules, palette and frame must not be
     // freed under it. "Active" and the counters are back; the process ends
@@ -255,6 +265,10 @@ LRESULT handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_DESTROY:
         onDestroy(hwnd);
+        return 0;
+    case kLeaveVideoModeMessage:
+        leaveSaverVideoMode(hwnd);
+        InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:

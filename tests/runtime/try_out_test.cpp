@@ -57,6 +57,22 @@ TEST_F(TryOut, ASecondTryOutIsRefusedWhileOneRunsAndActiveComesBackOnce) {
     expectAsBefore();
 }
 
+// The configuration pages' test saves the display being edited instead, by
+// the same rules: one try-out at a time, "Active" back at its end.
+TEST_F(TryOut, TheEditedDisplayIsTriedOutLikeAFile) {
+    Display edited;
+    addModule(edited.modules, kKindWave);
+    TestDisplayInstall pages, saver;
+    ASSERT_EQ(pages.installDisplay(edited), TestDisplayInstall::Result::Installed);
+    EXPECT_EQ(active(), "Testing Current Settings");
+    Display shown;
+    ASSERT_EQ(LoadDisplayFile(kTestingDisplay, shown), 1);
+    EXPECT_NE(shown.modules.first(kKindWave), nullptr);
+    EXPECT_EQ(saver.install(file), TestDisplayInstall::Result::Busy);
+    pages.restore();
+    expectAsBefore();
+}
+
 TEST_F(TryOut, ALiveTryOutIsNeverHealed) {
     TestDisplayInstall running;
     ASSERT_EQ(running.install(file), TestDisplayInstall::Result::Installed);

@@ -1,26 +1,33 @@
-# LUMIO.SCR without arguments and with /c: the configuration entry opens (for
-# now a note that the settings pages are not there yet) and ends with 0 when it
-# is dismissed; /c:<window> makes that window its owner.
+# LUMIO.SCR without arguments and with /c: the configuration sheet opens,
+# ownerless, and the process ends with 0 when it is closed; /c:<window> makes
+# that window the owner of the configuration entry's own (hidden) dialog.
 source "$(dirname "$0")/lib.sh"
 wine_begin scr_configure
 SCR="$LUMIO_WIN_BIN/LUMIO.SCR"
 NOTE_TITLE="The Iridescent Screen Saver"
+drv() { wine "$LUMIO_WIN_BIN/winprogs/sheet_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
 
-# configure NAME ARGS...: starts the entry, waits for its note and sets $note.
+# configure NAME ARGS...: starts the entry, waits for its sheet and sets $sheet.
 configure() {
     local name="$1"; shift
-    start_win "$TEST_DIR/$name.rc" 60 "$SCR" "$@"
-    note="$(wait_window 30 "#32770" "$NOTE_TITLE")" || fail "'$*': no configuration window"
-    wintool find WindowsScreenSaverClass - >/dev/null && fail "'$*' started a saver window"
+    start_win "$TEST_DIR/$name.rc" 90 "$SCR" "$@"
+    sheet=""
+    for _ in $(seq 1 150); do
+        sheet="$(drv sheet)" && [ -n "$sheet" ] && break
+        sleep 0.2
+    done
+    [ -n "$sheet" ] || fail "'$*': no configuration sheet"
+    wintool find WindowsScreenSaverClass "Screen Saver" >/dev/null && fail "'$*' started a full-screen saver"
     true
 }
 dismiss() {
-    wintool press "$note" 1 # OK
-    expect_eq "$(wait_rc "$TEST_DIR/$1.rc" 20)" 0 "$2 ends with 0 when dismissed"
+    drv cancel "$sheet"
+    expect_eq "$(wait_rc "$TEST_DIR/$1.rc" 30)" 0 "$2 ends with 0 when the sheet closes"
 }
 
 configure plain
-wintool texts "$note" | grep -qx "The settings pages are not available yet." || fail "no note about the settings pages"
+IFS='|' read -r _ _ _ _ owner _ <<<"$(wintool info "$sheet")"
+expect_eq "$owner" 0 "the sheet has no owner window"
 dismiss plain "the start without arguments"
 for args in /c -C "/c:999999"; do
     configure c "$args"
@@ -32,8 +39,9 @@ wine "$LUMIO_WIN_BIN/winprogs/wintool.exe" host 60000 >"$TEST_DIR/host.out" 2>/d
 for _ in $(seq 1 200); do [ -s "$TEST_DIR/host.out" ] && break; sleep 0.1; done
 host="$(tr -d '\r' <"$TEST_DIR/host.out" | head -n1)"
 configure owned "/c:$host"
-IFS='|' read -r _ _ _ _ owner _ <<<"$(wintool info "$note")"
-expect_eq "$owner" "$host" "/c:<window> is owned by that window"
+entry="$(wintool find "#32770" "")" || fail "no configuration entry dialog"
+IFS='|' read -r _ _ _ _ owner _ <<<"$(wintool info "$entry")"
+expect_eq "$owner" "$host" "/c:<window> owns the configuration entry"
 dismiss owned "'/c:<window>'"
 wintool close "$host"
 
@@ -45,6 +53,7 @@ for args in "" /c; do
     note="$(wait_window 30 "#32770" "$NOTE_TITLE")" || fail "setup '$args': no window"
     wintool texts "$note" | grep -qx "The setup wizard is not available yet." || fail "setup '$args' is not the installer"
     echo "ok: Setup.Exe '$args' runs as the installer"
-    dismiss setup "Setup.Exe '$args'"
+    wintool press "$note" 1
+    expect_eq "$(wait_rc "$TEST_DIR/setup.rc" 20)" 0 "Setup.Exe '$args' ends with 0 when dismissed"
     rm -f "$TEST_DIR/setup.rc"
 done

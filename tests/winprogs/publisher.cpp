@@ -2,8 +2,10 @@
 // maps the shared block by its name with its own idea of the layout, writes
 // levels, bands, track texts and requests, and can hold the block open.
 //   publisher [--version N] [--levels L R] [--bands V] [--track A B C]
-//             [--running N] [--request NAME] [--signal] [--dump] [--hold MS [--until FILE]]
-// Prints "ready" once everything is written; --dump prints the fields the
+//             [--running N] [--request NAME] [--display NAME] [--signal] [--dump] [--hold MS [--until FILE]]
+// Prints "ready" once everything is written; --display overwrites the name
+// of the display the savers last loaded (a mark to see the next load by);
+// --dump prints the fields the
 // tests check. --hold keeps the block mapped for MS ms, or less when FILE
 // appears. Exit 1 when the block cannot be mapped.
 #include <windows.h>
@@ -107,6 +109,8 @@ int main(int argc, char** argv) {
                     known = true;
                 }
             if (!known) return 2;
+        } else if (a == "--display" && more(1)) {
+            putText(778, argv[++i]);
         } else if (a == "--signal") {
             signal = true;
         } else if (a == "--dump") {
@@ -129,6 +133,7 @@ int main(int argc, char** argv) {
                     text(304, 64).c_str(), text(368, 64).c_str(), get<int32_t>(432), get<int32_t>(472),
                     get<int32_t>(28), get<int32_t>(492));
         std::printf("paletteUsesSound=%d modulesUseSound=%d\n", get<int32_t>(476), get<int32_t>(480));
+        std::printf("blockUserCount=%d\n", get<int32_t>(774));
         std::printf("displayName=%s\n", text(778, 260).c_str());
         for (const Request& r : kRequests) std::printf("%s=%d\n", r.name, get<int32_t>(r.offset));
     }

@@ -1,0 +1,78 @@
+/* The resource and control numbers of LUMIO.SCR, shared by lumio.rc and the
+   program. Plain defines: the resource compiler reads this file too. */
+#ifndef LUMIO_RESOURCE_IDS_H
+#define LUMIO_RESOURCE_IDS_H
+
+/* Icons */
+#define IDI_SAVER 100
+#define IDI_SHEET 102
+#define IDI_CHOOSE_DISPLAY 105
+#define IDI_VIDEO_MODE 106
+#define IDI_SOUND 107
+#define IDI_AUXILIARY 108
+#define IDI_EDIT_DISPLAYS 109
+#define IDI_NO_SOUND 110
+
+/* Strings */
+#define IDS_SAVER_NAME 1
+
+/* Every page */
+#define IDC_TEST_SETTINGS 1085
+#define IDC_HELP_BUTTON 1298
+
+/* DLGMAIN: Choose Display */
+#define IDC_DISPLAY_LIST 1078
+#define IDC_STATUS_TEXT 1059
+#define IDC_QUICK_PREVIEW 1323
+#define IDC_PREVIEW_FRAME 1329
+#define IDC_SOUND_ICON 1332
+#define IDC_NO_SOUND_ICON 1333
+#define IDC_SOUND_TEXT 1334
+#define IDC_RANDOM_PLAY 1380
+
+/* DLGSETTINGS: Edit Displays */
+#define IDC_SAVE 1080
+#define IDC_SAVE_AS 1047
+#define IDC_CLEAR_FIRST 1036
+#define IDC_INTERACTIVE 1048
+#define IDC_PANEL_FRAME 1361
+#define IDC_DISPLAY_TREE 1362
+
+/* DLGAUXILIARY: Auxiliary Settings */
+#define IDC_BLANK_SLIDER 1324
+#define IDC_BLANK_NUMBER 1326
+#define IDC_GRACE_SLIDER 1327
+#define IDC_GRACE_NUMBER 1328
+#define IDC_DURATION_SLIDER 1329
+#define IDC_DURATION_NUMBER 1330
+#define IDC_CAPTURE_SLIDER 1331
+#define IDC_CAPTURE_NUMBER 1332
+#define IDC_TITLE_SLIDER 1314
+#define IDC_TITLE_NUMBER 1315
+#define IDC_SPEED_SLIDER 1301
+#define IDC_PRIORITY_HIGH 1065
+#define IDC_PRIORITY_NORMAL 1067
+#define IDC_PRIORITY_LOW 1066
+#define IDC_DISABLE_MOUSE 1354
+#define IDC_CAPTURE_TILE 1355
+
+/* DLGSOUND: Sound */
+#define IDC_SHOW_INFO 1039
+#define IDC_AUTO_RUN 1043
+#define IDC_AUTO_GAIN 1044
+#define IDC_HOMING_SLIDER 1336
+#define IDC_LAUNCH 1109
+#define IDC_SOUND_STATUS 1110
+
+/* DLGVIDEO: Video Mode */
+#define IDC_DEVICE_LIST 1375
+#define IDC_MODE_LIST 1043
+#define IDC_DESKTOP_MODE 1039
+#define IDC_RUN_MODE 1040
+#define IDC_SET_MODE 1106
+#define IDC_CLEAR_MODE 1107
+#define IDC_AUTO_CONFIGURE 1108
+#define IDC_TEST_MODE 2
+#define IDC_VIDEO_NOTICE 1321
+
+#endif
