@@ -22,6 +22,8 @@ sound_begin() {
     export PULSE_SERVER="unix:$SOUND_DIR/native"
     printf 'autospawn = no\n' >"$SOUND_DIR/client.conf"
     export PULSE_CLIENTCONFIG="$SOUND_DIR/client.conf"
+    # The clients' cookie too (Wine's keeps the user's home).
+    export PULSE_COOKIE="$SOUND_DIR/cookie"
     # No session bus: the server must not start one.
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$SOUND_DIR/no-bus"
     cat >"$SOUND_DIR/server.pa" <<PA
@@ -32,7 +34,9 @@ PA
 }
 
 start_sound_server() {
-    env -u DISPLAY PULSE_RUNTIME_PATH="$SOUND_DIR/runtime" PULSE_STATE_PATH="$SOUND_DIR/state" \
+    # Its home and settings are the test's too (it makes a cookie there).
+    env -u DISPLAY HOME="$SOUND_DIR" XDG_CONFIG_HOME="$SOUND_DIR/config" PULSE_RUNTIME_PATH="$SOUND_DIR/runtime" \
+        PULSE_STATE_PATH="$SOUND_DIR/state" \
         pulseaudio -n -F "$SOUND_DIR/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
         --log-target=file:"$SOUND_DIR/server.log" &
     PULSE_PID=$!
