@@ -1,6 +1,6 @@
 # `lumio --display` of a display whose Bezier "Width" follows "Volume", with
 # lumio-listen hearing the test's own sound server: a tone widens the lines
-# (many more pixels lit) and silence thins them again; once the publisher
+# and silence thins them again; once the publisher
 # stops, the picture no longer follows the tone, and a display loaded without
 # a publisher runs its sound sources as oscillators.
 source "$(dirname "$0")/lib.sh"
@@ -13,22 +13,24 @@ start_listen
 wait_for "lumio-listen publishes" 10 running_is 1
 
 "$LUMIO_BIN" list >/dev/null
-# Width 1..60 on "Volume" at sense 10; a short trail of one curve, no
-# copies (so the line's width decides how much is lit); a new curve every 2 s.
+# Width 1..100 on "Volume" at sense 10; a short trail of one curve, no
+# copies (so the line's width decides how much is lit); a new curve every 4 s;
+# smooth waves in all three channels, so the few entries a curve uses are
+# seldom all dark (the default bursts fade to black).
 cat >"$XDG_DATA_HOME/lumio/Saved/Sound Width.LUM" <<'LUM'
 [Header]
 Magic=1107313153
 ClearFirst=1
 [Bezier]
 Used=1
-Width=3 1 1 60 10
-Trail Length=0 5 1 100 10
+Width=3 1 1 100 10
+Trail Length=0 2 1 100 10
 Symmetry=0 1 1 32 10
-Duration=0 2 1 1000 10
+Duration=0 4 1 1000 10
 [Palette]
-RedEffect=0
-GreenEffect=0
-BlueEffect=0
+RedEffect=2
+GreenEffect=2
+BlueEffect=2
 LUM
 
 start_lumio() {
@@ -42,12 +44,16 @@ start_lumio() {
     done
     [ -n "$wid" ] || fail "no saver window: $(cat "$TEST_DIR/out.txt")"
 }
-# most_lit: the most pixels lit in screenshots over 2 s (the palette has dark moments).
-most_lit() {
+# widest: over screenshots of 2 to 3 s (the palette has darker moments, and
+# a new curve starts from nothing), the most lit pixels that lie 4 pixels or
+# more inside a lit area: none for lines a few pixels wide, thousands for
+# wide ones, however long the curve is.
+widest() {
     local best=0 n i
-    for i in 1 2 3 4 5 6 7; do
+    for i in 1 2 3 4 5 6 7 8 9 10; do
         import -window "$wid" "$TEST_DIR/shot.png"
-        n="$(lit_pixels "$TEST_DIR/shot.png")"
+        n="$(convert "$TEST_DIR/shot.png" -colorspace Gray -threshold 2% -morphology Erode Disk:4 \
+            -format '%[fx:int(mean*w*h+0.5)]' info:)"
         [ "$n" -gt "$best" ] && best="$n"
         sleep 0.25
     done
@@ -66,29 +72,29 @@ stop_tone() {
 start_lumio
 expect_eq "$(block_field modulesUseSound)" 1 "with a publisher, the display keeps its sound source"
 sleep 3
-silent="$(most_lit)"
+silent="$(widest)"
 start_tone
 sleep 3
-loud="$(most_lit)"
+loud="$(widest)"
 stop_tone
 sleep 3
-silent_again="$(most_lit)"
-echo "pixels lit: silence $silent, 1 kHz tone $loud, silence again $silent_again"
-[ "$loud" -gt $((silent * 3)) ] && [ "$loud" -gt 5000 ] || fail "the tone did not widen the lines ($silent -> $loud)"
-[ "$silent_again" -lt $((loud / 3)) ] || fail "silence did not thin them again ($loud -> $silent_again)"
+silent_again="$(widest)"
+echo "wide-line pixels: silence $silent, 1 kHz tone $loud, silence again $silent_again"
+[ "$silent" -lt 200 ] && [ "$loud" -gt 2000 ] || fail "the tone did not widen the lines ($silent -> $loud)"
+[ "$silent_again" -lt 200 ] || fail "silence did not thin them again ($loud -> $silent_again)"
 echo "ok: the picture follows the tone"
 
 # The publisher stops while the tone plays on: the sound source is no longer
 # live, and the next curve takes the level the publisher left, zero.
 start_tone
 sleep 3
-[ "$(most_lit)" -gt $((silent * 3)) ] || fail "the tone again did not widen the lines"
+[ "$(widest)" -gt 2000 ] || fail "the tone again did not widen the lines"
 stop_listen
 expect_eq "$(block_field running)" 0 "the stopped publisher leaves no publisher in the block"
-sleep 4
-after="$(most_lit)"
-echo "pixels lit with the tone playing, the publisher stopped: $after"
-[ "$after" -lt $((loud / 3)) ] || fail "the picture still follows the tone without a publisher ($after)"
+sleep 6
+after="$(widest)"
+echo "wide-line pixels with the tone playing, the publisher stopped: $after"
+[ "$after" -lt 200 ] || fail "the picture still follows the tone without a publisher ($after)"
 kill -0 "$LUMIO_PID" || fail "lumio ended with the publisher"
 echo "ok: without the publisher the picture no longer follows the tone"
 
