@@ -16,6 +16,8 @@ PACKAGES=(
     g++-mingw-w64-x86-64-posix                        # the Windows cross build
     wine wine64 xvfb x11-utils xdotool imagemagick    # Windows tests and screenshots
     xscreensaver                                      # the XScreenSaver test of `lumio --root`
+    libpulse-dev                                      # lumio-listen, the sound publisher (build; `run` needs it only for lumio-listen)
+    pulseaudio pulseaudio-utils                       # lumio-listen's tests: a sound server of their own (test only)
 )
 
 log() { printf '== %s\n' "$*" >&2; }

@@ -21,4 +21,25 @@ ProgramCommand splitProgramCommand(std::string_view command) {
     return c;
 }
 
+std::vector<std::string> splitArgumentWords(std::string_view arguments) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (const char c : arguments) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (!quoted && isCommandLineBlank(c)) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
 } // namespace lumio

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumio {
 
@@ -16,6 +17,9 @@ struct ProgramCommand {
     std::string_view arguments;
 };
 ProgramCommand splitProgramCommand(std::string_view command);
+// The arguments as separate words, where a program gets them so (Linux):
+// blanks part them, double quotes hold blanks inside one and are dropped.
+std::vector<std::string> splitArgumentWords(std::string_view arguments);
 
 // Runs a command line; answers whether a process was started. Tests stand in
 // their own for the platform's runProgramCommand.
@@ -23,7 +27,9 @@ using CommandRunner = std::function<bool(const std::string& command)>;
 
 // Starts the program that splitProgramCommand finds, with the rest as its
 // arguments; false when that names no existing file or the start fails.
-// Built for Windows (platform/win32); the Linux host starts no companion.
+// The started program lives on its own: nothing waits for its end. Built per
+// system (platform/win32: CreateProcessA; platform/posix: fork and exec,
+// with the signal mask and the session of its own).
 bool runProgramCommand(const std::string& command);
 
 } // namespace lumio

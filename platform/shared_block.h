@@ -25,6 +25,10 @@ inline constexpr std::size_t kSharedDisplayNameSize = 260;
 namespace shared_offset {
 inline constexpr std::size_t blockSize = 0;
 inline constexpr std::size_t blockVersion = 4;
+// The publisher's own: the frames it has published, counted up by one each.
+// On Linux, where no named event exists, it is also what the new-frame signal
+// wakes waiters on (a futex).
+inline constexpr std::size_t newFrameCounter = 8;
 inline constexpr std::size_t levelLeft = 12;
 inline constexpr std::size_t levelRight = 16;
 inline constexpr std::size_t levelScale = 20;
@@ -91,6 +95,9 @@ public:
     void setBlockSize(int32_t v) { store32(shared_offset::blockSize, v); }
     int32_t blockVersion() const { return load32(shared_offset::blockVersion); }
     void setBlockVersion(int32_t v) { store32(shared_offset::blockVersion, v); }
+
+    uint32_t newFrameCounter() const { return static_cast<uint32_t>(load32(shared_offset::newFrameCounter)); }
+    void setNewFrameCounter(uint32_t v) { store32(shared_offset::newFrameCounter, static_cast<int32_t>(v)); }
 
     // Levels, written by the publisher.
     float levelLeft() const { return loadFloat(shared_offset::levelLeft); }

@@ -40,4 +40,12 @@ SharedBlockPtr openSharedBlock(SharedBlockRefusal* why = nullptr);
 std::string sharedBlockWhere();
 SharedBlock sharedBlockView(SharedBlockMapping& block);
 
+// The publisher's new-frame signal: it counts the block's `newFrameCounter`
+// up, then signals. On Windows that is the event "QXZWNewFrameEvent"; on
+// Linux a futex on the counter. The saver never waits on it.
+void signalNewFrame(SharedBlockMapping& block);
+// Waits up to `timeoutMs` for a frame after the one counted `seen`; answers
+// whether one came.
+bool waitForNewFrame(SharedBlockMapping& block, uint32_t seen, uint32_t timeoutMs);
+
 } // namespace lumio

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,8 @@
 #include "platform/files.h"
 #include "platform/pointer.h"
 #include "platform/shared_memory.h"
+#include "platform/processes.h"
+#include "runtime/companion.h"
 #include "runtime/display_run.h"
 #include "runtime/hot_keys.h"
 #include "runtime/run_state.h"
@@ -256,9 +259,30 @@ public:
     }
     void invalidateForRestart() override { startRun(); }
 
+    // ---- RunHost, on the display thread: the companion (the registered
+    // command, asked to play) starts only from a saver that reaches the
+    // screen's bottom, never from a preview.
+    bool launchCompanion() override {
+        return lumio::launchCompanion(true, reachesScreenBottom_.load(), runProgramCommand);
+    }
+
 private:
+    // The window's bottom edge on the screen's: a full-screen saver (also
+    // XScreenSaver's window), not a preview inside another window. SDL is
+    // asked on this thread, before the run starts.
+    bool windowReachesScreenBottom() const {
+        if (screen_.mode() == ScreenMode::FullScreen) return true;
+        SDL_Rect screen{};
+        int x = 0, y = 0, w = 0, h = 0;
+        if (SDL_GetDisplayBounds(0, &screen) != 0) return false;
+        SDL_GetWindowPosition(screen_.window(), &x, &y);
+        SDL_GetWindowSize(screen_.window(), &w, &h);
+        return y + h == screen.y + screen.h;
+    }
+
     void startRun() {
         stopRun();
+        reachesScreenBottom_.store(windowReachesScreenBottom());
         int w = 0, h = 0;
         screen_.outputSize(w, h);
         if (w <= 0 || h <= 0 || !screen_.prepare(w, h)) {
@@ -389,6 +413,7 @@ private:
     uint32_t resizeAt_ = 0;
     bool pointerKnown_ = false;
     int pointerX_ = 0, pointerY_ = 0;
+    std::atomic<bool> reachesScreenBottom_{false};
 };
 
 // SDL for the length of a run.

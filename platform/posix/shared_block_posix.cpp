@@ -12,15 +12,18 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <linux/futex.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -288,5 +291,31 @@ void closeSharedBlock(SharedBlockMapping* block) {
 }
 
 SharedBlock sharedBlockView(SharedBlockMapping& block) { return SharedBlock(block.view); }
+
+// The new-frame signal is a futex on the frame counter: shared between
+// processes, since the word lies in a shared mapping of one object.
+namespace {
+uint32_t* newFrameWord(SharedBlockMapping& block) {
+    return reinterpret_cast<uint32_t*>(block.view + shared_offset::newFrameCounter);
+}
+} // namespace
+
+void signalNewFrame(SharedBlockMapping& block) {
+    syscall(SYS_futex, newFrameWord(block), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
+bool waitForNewFrame(SharedBlockMapping& block, uint32_t seen, uint32_t timeoutMs) {
+    const SharedBlock view = sharedBlockView(block);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (view.newFrameCounter() != seen) return true;
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::nanoseconds::zero()) return false;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        // Wakes at a signal, at a change of the word, or at the timeout.
+        syscall(SYS_futex, newFrameWord(block), FUTEX_WAIT, seen, &wait, nullptr, 0);
+    }
+}
 
 } // namespace lumio

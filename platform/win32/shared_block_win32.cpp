@@ -62,4 +62,19 @@ void closeSharedBlock(SharedBlockMapping* block) {
 
 SharedBlock sharedBlockView(SharedBlockMapping& block) { return SharedBlock(block.view); }
 
+void signalNewFrame(SharedBlockMapping& block) {
+    if (block.newFrameEvent) SetEvent(block.newFrameEvent);
+}
+
+bool waitForNewFrame(SharedBlockMapping& block, uint32_t seen, uint32_t timeoutMs) {
+    const SharedBlock view = sharedBlockView(block);
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (view.newFrameCounter() != seen) return true;
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= timeoutMs || !block.newFrameEvent) return false;
+        WaitForSingleObject(block.newFrameEvent, timeoutMs - spent);
+    }
+}
+
 } // namespace lumio

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace lumio {
 namespace {
@@ -23,6 +26,22 @@ TEST(ProgramCommand, RegisteredCommandNamesOneProgram) {
         const ProgramCommand c = splitProgramCommand(command);
         EXPECT_EQ(c.program, program);
         EXPECT_EQ(c.arguments, arguments);
+    }
+}
+
+TEST(ProgramCommand, ArgumentsBecomeWordsWithQuotesHoldingBlanks) {
+    using Words = std::vector<std::string>;
+    const std::pair<const char*, Words> cases[] = {
+        {"", Words{}},
+        {"  /PPLAY", Words{"/PPLAY"}},
+        {"--log \"/tmp/a b.log\" /PPLAY", Words{"--log", "/tmp/a b.log", "/PPLAY"}},
+        {"a\tb  \"\"", Words{"a", "b", ""}},
+        {"x\"y z\"w", Words{"xy zw"}},
+        {"& rm -rf x", Words{"&", "rm", "-rf", "x"}}, // words, never a shell's
+    };
+    for (const auto& [arguments, words] : cases) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(splitArgumentWords(arguments), words);
     }
 }
 

@@ -153,6 +153,16 @@ int main(int argc, char** argv) {
                     static_cast<double>(b.levelRight()), b.companionRunning(), b.saverCount(), b.modulesUseSound());
         std::printf("track=%s|%s|%s\n", b.trackText(0).c_str(), b.trackText(1).c_str(), b.trackText(2).c_str());
         std::printf("displayName=%s\n", b.displayName().c_str());
+        // What a sound publisher wrote, as the saver's sound sources read it.
+        std::printf("levelScale=%g levelCount=%u bandScale=%g frames=%u companion=%u.%u\n",
+                    static_cast<double>(b.levelScale()), b.levelCount(), static_cast<double>(b.bandScale()),
+                    b.newFrameCounter(), b.companionVersionMajor(), b.companionVersionMinor());
+        for (const bool left : {true, false}) {
+            std::printf("%s=", left ? "bandsLeft" : "bandsRight");
+            for (int band = 0; band < 16; ++band)
+                std::printf("%s%.4f", band ? "," : "", static_cast<double>(left ? b.bandLeft(band) : b.bandRight(band)));
+            std::printf("\n");
+        }
         for (const Request& r : kRequests) std::printf("%s=%d\n", r.name, (b.*(r.get))());
     }
     ready();
