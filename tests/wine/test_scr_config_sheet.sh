@@ -83,7 +83,6 @@ desktop="$(drv desktop)"
 start_win "$TEST_DIR/pixels.rc" 60 "$SCR" "/P$desktop"
 wait_window 30 WindowsScreenSaverClass Preview "$desktop" >/dev/null || fail "no preview in the desktop window"
 until_true 20 'test "$(block_field displayName)" = "[D] Plasma"'
-sleep 3
-shot preview_pixels
-not_black "$SHOTS/preview_pixels.png" || fail "the preview drew nothing"
+# Plasma's palette has dark moments, so one dark screenshot proves nothing.
+until_true 20 'shot preview_pixels >/dev/null && not_black "$SHOTS/preview_pixels.png"' || fail "the preview drew nothing"
 echo "ok: the preview draws"
