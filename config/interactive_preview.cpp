@@ -44,11 +44,11 @@ std::optional<WindowPlacement> decodePlacement(std::span<const uint8_t> data) {
     p.maxX = getSigned(data, 20);
     p.maxY = getSigned(data, 24);
     p.normal = {getSigned(data, 28), getSigned(data, 32), getSigned(data, 36), getSigned(data, 40)};
-    // Turned inside out, or larger than any screen could make it.
-    constexpr int32_t kLargest = 1 << 16;
-    if (p.normal.width() <= 0 || p.normal.height() <= 0 || p.normal.width() > kLargest ||
-        p.normal.height() > kLargest)
-        return std::nullopt;
+    // Turned inside out, or larger than any screen could make it (in 64
+    // bits: stored edges may lie further apart than 32 bits hold).
+    constexpr int64_t kLargest = 1 << 16;
+    const int64_t width = int64_t{p.normal.right} - p.normal.left, height = int64_t{p.normal.bottom} - p.normal.top;
+    if (width <= 0 || height <= 0 || width > kLargest || height > kLargest) return std::nullopt;
     return p;
 }
 

@@ -105,6 +105,10 @@ TEST_F(InteractivePreviewTest, AKeptPlacementThatCannotBeShownGivesTheStartRecta
     inside.normal = {300, 300, 0, 0};
     writePreviewPlacement(inside);
     EXPECT_FALSE(readPreviewPlacement());
+    // Edges so far apart that their distance does not fit 32 bits.
+    inside.normal = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    writePreviewPlacement(inside);
+    EXPECT_FALSE(readPreviewPlacement());
 }
 
 TEST_F(InteractivePreviewTest, AResizeRestartsTheSaverFittingTheWindow) {
