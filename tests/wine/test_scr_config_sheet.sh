@@ -1,5 +1,6 @@
 # The configuration sheet driven through window messages: its five pages in
-# order (a screenshot of each), Cancel leaving every setting as it was, OK
+# order (a screenshot of each), Help saying plainly that no help file is
+# installed, Cancel leaving every setting as it was, OK
 # writing exactly what was changed, and the quick preview running in its
 # frame (its window and the shared block's counters; its pixels from the same
 # preview command in a window with a surface of its own, since Wine never
@@ -22,6 +23,18 @@ for i in 0 1 2 3 4; do
     shot "page$i"
 done
 echo "ok: each page is the one its tab names"
+
+# Help without a help file: a message says so, and the sheet goes on.
+show_page $PAGE_CHOOSE
+drv command "$page" 1298
+box="$(wait_window 20 '#32770' Help)" || fail "Help without a help file shows no message"
+said="$(wintool texts "$box")"
+grep -q 'CorvHelp.CHM" is not installed, so there is no help to show.' <<<"$said" || fail "Help says: $said"
+shot help_missing
+drv command "$box" 1
+until_true 10 '! wintool find "#32770" Help >/dev/null' || fail "the help message does not close"
+[ -n "$(drv sheet)" ] || fail "the sheet went with the help message"
+echo "ok: Help without a help file says so"
 close_sheet first ok
 [ -n "$(saver_value BlankTimeout)" ] || fail "OK wrote no options"
 echo "ok: OK writes the options even when nothing was changed"
