@@ -97,6 +97,7 @@ std::span<const SoundFrame> SoundAnalyser::push(std::span<const float> interleav
 
 std::span<const SoundFrame> SoundAnalyser::pushSilence(std::size_t frames) {
     completed_.clear();
+    frames = std::min<std::size_t>(frames, rate_);
     for (std::size_t i = 0; i < frames; ++i) take(0.0f, 0.0f);
     return completed_;
 }

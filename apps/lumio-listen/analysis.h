@@ -57,6 +57,8 @@ public:
     // next call.
     std::span<const SoundFrame> push(std::span<const float> interleaved, int channels);
     // Silence for `frames` frames (a device that delivers nothing while nothing plays).
+    // At most a second of it is analysed: past a window's length every frame is
+    // the same zero frame, and a gap of hours must not cost a million transforms.
     std::span<const SoundFrame> pushSilence(std::size_t frames);
     // Forgets everything heard.
     void reset();

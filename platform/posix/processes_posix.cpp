@@ -40,7 +40,14 @@ bool runProgramCommand(const std::string& command) {
     if (child == 0) {
         // Only async-signal-safe calls from here on: the parent has threads.
         setsid();
-        if (fork() != 0) _exit(0);
+        const pid_t grandchild = fork();
+        if (grandchild > 0) _exit(0);
+        if (grandchild < 0) {
+            // Said like a failed exec, so the caller does not count it as started.
+            const int error = errno;
+            (void)!write(report[1], &error, sizeof error);
+            _exit(127);
+        }
         sigprocmask(SIG_SETMASK, &none, nullptr);
         execv(argv[0], argv.data());
         const int error = errno;

@@ -82,6 +82,15 @@ TEST(SoundAnalyser, SilenceIsZeroEverywhere) {
     }
 }
 
+TEST(SoundAnalyser, ALongGapOfSilenceIsAnalysedAsOneSecond) {
+    SoundAnalyser a(48000);
+    // A day without packets: a second's frames, not 84 million of them.
+    const auto frames = a.pushSilence(std::size_t{48000} * 86400);
+    EXPECT_EQ(frames.size(), 48000u / a.hopSize());
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back().peak, 0.0f);
+}
+
 TEST(SoundAnalyser, WhatADeviceMayDeliverStaysWithinFullScale) {
     SoundAnalyser a(48000);
     // A float stream turned up past full scale, and samples that are no numbers.
