@@ -162,6 +162,12 @@ void OverlayBoxes::Box::show(std::optional<gfx::Point> at, gfx::Size boxSize, co
     shown = changed = true;
 }
 
+bool OverlayBoxes::stepWhenDue(OverlaySet& set, uint32_t now) {
+    if (!woken_.exchange(false) && lastStep_ && now - *lastStep_ < kOverlayStepMs) return false;
+    lastStep_ = now;
+    return step(set, now);
+}
+
 bool OverlayBoxes::step(OverlaySet& set, uint32_t now) {
     std::array<OverlayView*, OverlaySet::kBoxCount> views{};
     for (int b = 0; b < OverlaySet::kBoxCount; ++b) {
@@ -179,20 +185,14 @@ bool OverlayBoxes::anyShown() const {
     return std::any_of(boxes_.begin(), boxes_.end(), [](const Box& b) { return b.shown; });
 }
 
-void OverlayBoxes::composite(uint32_t* pixels, int pitchBytes, int width, int height) {
+std::vector<OverlayBoxes::Shown> OverlayBoxes::shown() {
+    std::vector<Shown> out;
     for (Box& box : boxes_) {
         if (!box.shown) continue;
         if (box.picture.pixels.empty()) box.picture = overlayPicture(box.style, box.size, box.text, texture_);
-        const gfx::Rect placed = gfx::rectFrom(box.origin.x, box.origin.y, box.picture.width, box.picture.height);
-        const gfx::Rect visible = placed.intersect({0, 0, width, height});
-        for (int y = visible.top; y < visible.bottom; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitchBytes);
-            const uint32_t* from = box.picture.pixels.data() +
-                                   static_cast<std::size_t>(y - placed.top) * static_cast<std::size_t>(box.picture.width) +
-                                   static_cast<std::size_t>(visible.left - placed.left);
-            std::copy_n(from, visible.width(), row + visible.left);
-        }
+        if (!box.picture.pixels.empty()) out.push_back({box.origin, &box.picture});
     }
+    return out;
 }
 
 void OverlayBoxes::drawPanels(gfx::Surface& frame) const {

@@ -3,6 +3,7 @@
 // (Linux, and rendered frames): its text measured and laid out as the
 // Windows boxes lay theirs out, and its picture in either style.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,20 +49,29 @@ void drawOverlayPanel(gfx::Surface& target, gfx::Point origin, gfx::Size size, s
 
 // The window side of an OverlaySet where the boxes are pictures put over a
 // picture of our own (Linux's window, rendered frames) rather than windows:
-// it runs the set's steps with views of its own and keeps each box's place,
-// size and text.
+// it runs the set's steps with views of its own, as the windows' 100 ms
+// timer would, and keeps each box's place, size and text.
 class OverlayBoxes {
 public:
     explicit OverlayBoxes(OverlayTexture texture = {});
-    // The set's step for every box; answers whether what is shown changed.
-    bool step(OverlaySet& set, uint32_t now);
+    // What the set calls from the display thread for a step at once.
+    void wake() { woken_.store(true); }
+    // The set's step for every box when kOverlayStepMs have passed since the
+    // last or a wake came; answers whether what is shown changed.
+    bool stepWhenDue(OverlaySet& set, uint32_t now);
     bool anyShown() const;
-    // Puts the boxes shown over 32-bit XRGB rows of that size.
-    void composite(uint32_t* pixels, int pitchBytes, int width, int height);
+    // The boxes shown, their pictures made as needed (valid until the next step).
+    struct Shown {
+        gfx::Point origin;
+        const OverlayPicture* picture = nullptr;
+    };
+    std::vector<Shown> shown();
     // Draws the boxes shown into an 8-bit frame in the panel style.
     void drawPanels(gfx::Surface& frame) const;
 
 private:
+    bool step(OverlaySet& set, uint32_t now);
+
     struct Box final : OverlayView {
         gfx::Size measureText(std::string_view text) override { return measureOverlayText(text); }
         void hide() override;
@@ -75,6 +85,8 @@ private:
     };
     OverlayTexture texture_;
     std::array<Box, OverlaySet::kBoxCount> boxes_;
+    std::atomic<bool> woken_{false};
+    std::optional<uint32_t> lastStep_;
 };
 
 } // namespace lumio
