@@ -92,6 +92,14 @@ public:
         return true;
     }
     uint32_t checksum = 0;
+    // The window side's captures and boxes, when a test gives them, and the
+    // screen's depth.
+    ScreenCaptures* captureSink = nullptr;
+    OverlaySet* overlaySet = nullptr;
+    int depth = 8;
+    ScreenCaptures* captures() override { return captureSink; }
+    OverlaySet* overlays() override { return overlaySet; }
+    int screenDepth() override { return depth; }
 };
 
 // A virtual-time run of one display built by `build`, on a 64 x 48 frame.
