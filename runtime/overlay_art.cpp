@@ -187,10 +187,11 @@ bool OverlayBoxes::anyShown() const {
 
 std::vector<OverlayBoxes::Shown> OverlayBoxes::shown() {
     std::vector<Shown> out;
-    for (Box& box : boxes_) {
+    for (int b = 0; b < OverlaySet::kBoxCount; ++b) {
+        Box& box = boxes_[static_cast<std::size_t>(b)];
         if (!box.shown) continue;
         if (box.picture.pixels.empty()) box.picture = overlayPicture(box.style, box.size, box.text, texture_);
-        if (!box.picture.pixels.empty()) out.push_back({box.origin, &box.picture});
+        if (!box.picture.pixels.empty()) out.push_back({OverlaySet::Box(b), box.origin, &box.picture});
     }
     return out;
 }

@@ -62,6 +62,7 @@ public:
     bool anyShown() const;
     // The boxes shown, their pictures made as needed (valid until the next step).
     struct Shown {
+        OverlaySet::Box box;
         gfx::Point origin;
         const OverlayPicture* picture = nullptr;
     };

@@ -62,6 +62,7 @@ public:
     void handOverSequencer() override {}
     void captureDisplay() override { ++captures; }
     void setLiveCustomPalette(bool on) override { live = on; }
+    std::string displayName() override { return loads.empty() ? std::string() : loads.back(); }
 };
 
 // Presentations come under the frame lock, one at a time, from either thread.
