@@ -10,6 +10,7 @@
 #include "platform/memory_settings_store.h"
 #include "runtime/overlay_art.h"
 #include "runtime/overlays.h"
+#include "runtime/render.h"
 #include "store/settings.h"
 #include "tests/runtime/run_fixture.h"
 
@@ -238,6 +239,55 @@ TEST_F(Overlays, TheFrameRateIsTheLoopsOwnCount) {
     runState().frameRateShown.store(0);
     runFor(120);
     EXPECT_FALSE(shown(OverlaySet::FrameRate));
+}
+
+} // namespace
+} // namespace lumio
+
+namespace lumio {
+namespace {
+
+// `lumio render --overlays`: the boxes in the pictures handed out, as grey
+// panels of static colours where they belong, and nothing else changed: the
+// run's own frames are the same as without them.
+TEST(RenderedOverlays, AreDrawnIntoThePicturesHandedOutOnly) {
+    auto render = [](bool overlays) {
+        test::TestStore store;
+        store.opts.showName = 60;
+        store.displays["Start"] = [](ModuleLists& lists) { addModule(lists, kKindPlasma); };
+        std::vector<gfx::Surface> pictures;
+        RenderRequest request{160, 120, 40, 1, 5};
+        request.overlays = overlays;
+        EXPECT_EQ(renderFrames(store, request,
+                               [&](uint32_t, const gfx::Surface& picture, const gfx::ColourTable&) {
+                                   pictures.push_back(picture);
+                                   return true;
+                               }),
+                  40);
+        return pictures;
+    };
+    const std::vector<gfx::Surface> plain = render(false), boxed = render(true);
+    ASSERT_EQ(plain.size(), boxed.size());
+    const gfx::Rect area{0, 0, 160, 120};
+    const gfx::Size name = overlayBoxSize(measureOverlayText("Start"), area);
+    const gfx::Rect nameBox = gfx::rectFrom(overlayOrigin(3, area, name)->x, 0, name.cx, name.cy);
+    int inName = 0, inRate = 0;
+    for (std::size_t n = 0; n < plain.size(); ++n) {
+        inName = inRate = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                if (plain[n].at(x, y) == boxed[n].at(x, y)) continue;
+                const uint8_t v = boxed[n].at(x, y);
+                ASSERT_TRUE(v == 0 || v == 7 || v == 248 || v == 255) << "a value the palette moves: " << int(v);
+                if (nameBox.contains(x, y)) ++inName;
+                else if (y < 40 && x >= 60) ++inRate; // the read-out, at the top right
+                else FAIL() << "frame " << n + 1 << " changed outside the boxes at " << x << "," << y;
+            }
+    }
+    const gfx::Surface& last = boxed.back();
+    EXPECT_GT(inName, name.cx * name.cy / 2);
+    EXPECT_GT(inRate, 500);
+    EXPECT_EQ(last.at(159, 0), 0) << "the read-out's black outer edge at the top right corner";
 }
 
 } // namespace
