@@ -27,8 +27,6 @@ struct OverlayTexture {
 };
 // A 24-bit BMP picture as such a texture; empty for any other picture.
 OverlayTexture overlayTextureFrom(const Dib& picture);
-// The band of the textured frame.
-inline constexpr int kOverlayTextureBand = 12;
 
 // The extent of a text in the overlay font: the widest line by the lines'
 // count of cell heights (as DrawText's DT_CALCRECT without word breaks).

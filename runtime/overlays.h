@@ -35,6 +35,8 @@ inline constexpr int kOverlayExtraWidth = 48;
 inline constexpr int kOverlayExtraHeight = 24;
 // The text is drawn inside the box less this margin on every side.
 inline constexpr int kOverlayTextMargin = 12;
+// The band of the textured style's bevel.
+inline constexpr int kOverlayTextureBand = 12;
 // The font the boxes are measured with: Arial at 10 points (at 96 dots per inch).
 inline constexpr int kOverlayFontHeight = -(10 * 96 / 72);
 
