@@ -236,6 +236,13 @@ OverlayTexture messageTexture() {
     return picture ? overlayTextureFrom(*picture) : OverlayTexture{};
 }
 
+// Bits per pixel of the window's screen; a format SDL cannot name is taken
+// for the true colour every X server of today offers.
+int screenDepthOf(SDL_Window* window) {
+    const int bits = SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(window));
+    return bits > 0 ? bits : 24;
+}
+
 // The saver window: one run at a time on the screen, restarted on a resize
 // and by the second Delete.
 class SaverWindow final : public RunHost, public SaverWindowActions {
@@ -246,7 +253,7 @@ public:
           // XScreenSaver ends a saver by destroying the window it handed over:
           // the end is at once (its clean part takes some 20 ms).
           windowWatch_(screen.window(), [] { requestEnd(0, kWindowGoneGraceMs); }),
-          depth_(SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(screen.window()))),
+          depth_(screenDepthOf(screen.window())),
           overlays_(overlayStyleFor(depth_), [this](OverlaySet::Box) { boxes_.wake(); }), boxes_(messageTexture()),
           captures_(setDesktopWallpaper, sayOnStderr) {}
     ~SaverWindow() override { stopRun(); }
