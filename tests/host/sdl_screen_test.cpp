@@ -81,19 +81,24 @@ protected:
         EXPECT_EQ(wrong, 0) << what;
     }
 
+    // A window of that size on the path under test.
+    void openScreen(int width, int height) {
+        ScreenRequest request;
+        request.title = "screen test";
+        request.width = width;
+        request.height = height;
+        request.path = GetParam();
+        std::string error;
+        screen_ = SdlScreen::open(request, error);
+        ASSERT_NE(screen_, nullptr) << error;
+    }
+
     std::unique_ptr<SdlScreen> screen_;
     bool video_ = false;
 };
 
 TEST_P(SdlScreenTest, ShowsEveryValueThroughItsColours) {
-    ScreenRequest request;
-    request.title = "screen test";
-    request.width = 256;
-    request.height = 48;
-    request.path = GetParam();
-    std::string error;
-    screen_ = SdlScreen::open(request, error);
-    ASSERT_NE(screen_, nullptr) << error;
+    ASSERT_NO_FATAL_FAILURE(openScreen(256, 48));
     EXPECT_EQ(screen_->path(), GetParam());
     EXPECT_GT(screen_->refreshIntervalMs(), 0);
     int w = 0, h = 0;
@@ -133,14 +138,7 @@ TEST_P(SdlScreenTest, ShowsEveryValueThroughItsColours) {
 // it through palette steps and new frames, and leave nothing behind when
 // they go; the frame itself is never written.
 TEST_P(SdlScreenTest, PutsOverlaysOverThePictureAndTakesThemAway) {
-    ScreenRequest request;
-    request.title = "screen test";
-    request.width = 160;
-    request.height = 120;
-    request.path = GetParam();
-    std::string error;
-    screen_ = SdlScreen::open(request, error);
-    ASSERT_NE(screen_, nullptr) << error;
+    ASSERT_NO_FATAL_FAILURE(openScreen(160, 120));
     int w = 0, h = 0;
     screen_->outputSize(w, h);
     ASSERT_TRUE(screen_->prepare(w, h));
