@@ -37,7 +37,7 @@ std::optional<std::string> ScreenCaptures::writeNumbered(Series& series, const s
                                                          const CaptureInput& input, const Options& options,
                                                          bool fullSize) {
     if (!createFolders(folder)) {
-        failed("cannot make the folder " + folder + " for the " + std::string(series.prefix) + " pictures: " +
+        failed("cannot make the folder " + folder + " for the " + std::string(series.what) + ": " +
                describeFileFailure(lastFileFailure()));
         return std::nullopt;
     }

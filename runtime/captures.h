@@ -53,6 +53,7 @@ public:
 private:
     struct Series {
         std::string_view prefix; // "LUM-" or "BACK"
+        std::string_view what;   // for messages
         uint32_t next = 0;       // 0: not counted yet
     };
     std::optional<std::string> writeNumbered(Series& series, const std::string& folder, const CaptureInput& input,
@@ -61,8 +62,8 @@ private:
 
     WallpaperSetter setWallpaper_;
     Say say_;
-    Series captures_{"LUM-"};
-    Series wallpapers_{"BACK"};
+    Series captures_{"LUM-", "captures"};
+    Series wallpapers_{"BACK", "wallpapers"};
     std::string lastFailure_; // said once until a write succeeds
 };
 
