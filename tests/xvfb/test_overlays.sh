@@ -6,39 +6,17 @@
 source "$(dirname "$0")/lib.sh"
 xvfb_begin overlays 800x600x24
 
-# shot WINDOW GEOMETRY FILE: that part of the window.
-shot() { import -window "$1" -crop "$2" +repage "$3"; }
-differ() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
-# box_comes WINDOW GEOMETRY KEY WHAT: KEY puts a box there: a painted picture
-# other than what was there, which stands still while the picture moves
-# (the palette moves it even where the display draws nothing new); KEY again
-# takes it away.
+source "$(dirname "$0")/../box_checks.sh"
+
+# box_comes WINDOW WHERE KEY WHAT: KEY puts a box there, the picture moves
+# around it, KEY again takes it away.
 box_comes() {
-    local window="$1" where="$2" key="$3" what="$4" i n lit
-    shot "$window" "$where" "$TEST_DIR/before.png"
-    xdotool key --window "$window" "$key"
-    for i in $(seq 1 20); do
-        sleep 0.2
-        shot "$window" "$where" "$TEST_DIR/box-a.png"
-        sleep 0.4
-        shot "$window" "$where" "$TEST_DIR/box-b.png"
-        n="$(differ "$TEST_DIR/box-a.png" "$TEST_DIR/box-b.png")"
-        [ "$n" = 0 ] && [ "$(differ "$TEST_DIR/before.png" "$TEST_DIR/box-a.png")" -gt 0 ] && break
-    done
-    [ "$n" = 0 ] || fail "$what: $n pixels of the box changed"
-    [ "$(differ "$TEST_DIR/before.png" "$TEST_DIR/box-a.png")" -gt 0 ] || fail "$what: no box came"
-    lit="$(convert "$TEST_DIR/box-a.png" -colorspace Gray -threshold 5% -format '%[fx:int(mean*w*h+0.5)]' info:)"
-    [ "$lit" -gt 50 ] || fail "$what: the box is dark ($lit pixels lit)"
-    echo "ok: $what: a box stands there ($lit pixels lit)"
-    expect_moving_picture "$window" "$what: the picture moves around it"
-    xdotool key --window "$window" "$key"
-    for i in $(seq 1 20); do
-        sleep 0.2
-        shot "$window" "$where" "$TEST_DIR/after.png"
-        [ "$(differ "$TEST_DIR/box-a.png" "$TEST_DIR/after.png")" -gt 0 ] && break
-    done
-    [ "$(differ "$TEST_DIR/box-a.png" "$TEST_DIR/after.png")" -gt 0 ] || fail "$what: $key again left the box"
-    echo "ok: $what: $key again takes it away"
+    box_before "$1" "$2"
+    xdotool key --window "$1" "$3"
+    expect_box "$1" "$2" "$4"
+    expect_moving_picture "$1" "$4: the picture moves around it"
+    xdotool key --window "$1" "$3"
+    expect_box_gone "$1" "$2" "$4: $3 again takes it away"
 }
 
 for path in surface gl; do
