@@ -55,13 +55,16 @@ bool overlayHideDue(uint32_t hideAt, uint32_t now) {
     return hideAt != kOverlaySticky && tickAfter(now, hideAt);
 }
 
+// A sequence lock without fences: the bytes are stored with release and
+// loaded with acquire, so a reader that sees any byte of a new text also sees
+// the odd count stored before it, and its second look at the count cannot
+// come before its reads.
 void SharedText::store(std::string_view text) {
     const uint32_t s = sequence_.load(std::memory_order_relaxed);
     sequence_.store(s + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
     const std::size_t n = std::min(text.size(), kOverlayTextSize - 1);
-    for (std::size_t i = 0; i < n; ++i) bytes_[i].store(text[i], std::memory_order_relaxed);
-    bytes_[n].store('\0', std::memory_order_relaxed);
+    for (std::size_t i = 0; i < n; ++i) bytes_[i].store(text[i], std::memory_order_release);
+    bytes_[n].store('\0', std::memory_order_release);
     sequence_.store(s + 2, std::memory_order_release);
 }
 
@@ -75,11 +78,10 @@ std::string SharedText::load() const {
         }
         out.clear();
         for (const std::atomic<char>& b : bytes_) {
-            const char c = b.load(std::memory_order_relaxed);
+            const char c = b.load(std::memory_order_acquire);
             if (c == '\0') break;
             out.push_back(c);
         }
-        std::atomic_thread_fence(std::memory_order_acquire);
         if (sequence_.load(std::memory_order_relaxed) == before) return out;
     }
 }

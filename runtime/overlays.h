@@ -55,7 +55,7 @@ gfx::Size overlayBoxSize(gfx::Size textExtent, const gfx::Rect& area);
 // kOverlayHideNow, never while sticky, else once the tick is past it.
 bool overlayHideDue(uint32_t hideAt, uint32_t now);
 
-// Text one thread writes and another reads whole: relaxed atomic bytes under
+// Text one thread writes and another reads whole: atomic bytes under
 // a sequence count that is odd while a write is under way, so a reader
 // retries instead of keeping a half-written text.
 class SharedText {

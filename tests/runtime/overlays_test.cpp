@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/memory_settings_store.h"
 #include "runtime/overlay_art.h"
@@ -288,6 +290,35 @@ TEST(RenderedOverlays, AreDrawnIntoThePicturesHandedOutOnly) {
     EXPECT_GT(inName, name.cx * name.cy / 2);
     EXPECT_GT(inRate, 500);
     EXPECT_EQ(last.at(159, 0), 0) << "the read-out's black outer edge at the top right corner";
+}
+
+} // namespace
+} // namespace lumio
+
+namespace lumio {
+namespace {
+
+// The display thread writes a box's text while the window's thread reads
+// it: every text read is one that was written, whole.
+TEST(SharedTextTest, IsReadWholeWhileAnotherThreadWritesIt) {
+    SharedText text;
+    const std::string a(900, 'a'), b(300, 'b');
+    text.store(a);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 20000; ++i) text.store(i % 2 ? a : b);
+        done.store(true);
+    });
+    int reads = 0;
+    while (!done.load()) {
+        const std::string got = text.load();
+        ASSERT_TRUE(got == a || got == b) << "a text of " << got.size() << " bytes";
+        ++reads;
+    }
+    writer.join();
+    EXPECT_GT(reads, 0);
+    text.store(std::string(2000, 'c'));
+    EXPECT_EQ(text.load().size(), kOverlayTextSize - 1) << "cut to its field";
 }
 
 } // namespace
