@@ -127,12 +127,13 @@ void OverlaySet::hideNow(Box box) {
     if (wake_ && (r.visible.load() || r.layoutPending.load())) wake_(box);
 }
 
+// Laid out and shown at the box's next step: a read-out whose number changes
+// every frame still moves at the timer's pace.
 void OverlaySet::announce(Box box, const std::string& text, uint32_t hideAt) {
     OverlayRecord& r = record(box);
     r.text.store(text);
     r.hideAt.store(hideAt);
     r.layoutPending.store(1);
-    if (wake_) wake_(box);
 }
 
 void OverlaySet::updateName(std::string_view name, int32_t showNameSeconds, bool sticky, uint32_t now) {
