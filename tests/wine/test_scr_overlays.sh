@@ -2,7 +2,7 @@
 # name's box, a child window at the top centre, seen on the screen for
 # "ShowName" seconds; Escape's frame-rate read-out at the top right until
 # Escape again; S writes LUM-0001.BMP and on into the capture folder, each a
-# picture of the screen.
+# picture of the screen; W makes BACK0001.BMP the tiled wallpaper.
 source "$(dirname "$0")/lib.sh"
 wine_begin scr_overlays 640x480x24
 SCR="$LUMIO_WIN_BIN/LUMIO.SCR"
@@ -56,6 +56,16 @@ ls "$SHOTS" >"$TEST_DIR/shots.txt"
 grep -qx "LUM-0001.BMP" "$TEST_DIR/shots.txt" || fail "no LUM-0001.BMP ($(tr '\n' ' ' <"$TEST_DIR/shots.txt"))"
 expect_eq "$(head -c 2 "$SHOTS/LUM-0001.BMP") $(identify -format '%wx%h' "$SHOTS/LUM-0001.BMP")" "BM 640x480" "S captures the screen"
 echo "ok: holding S for 0.5 s wrote $(wc -l <"$TEST_DIR/shots.txt") captures"
+
+# W: BACK0001.BMP in the Windows directory, the desktop's tiled wallpaper.
+WINDIR="$WINEPREFIX/drive_c/windows"
+xdotool key w
+for _ in $(seq 1 50); do [ -f "$WINDIR/BACK0001.BMP" ] && break; sleep 0.1; done
+expect_eq "$(identify -format '%wx%h' "$WINDIR/BACK0001.BMP" 2>/dev/null)" "640x480" "W writes BACK0001.BMP in the Windows directory"
+desktop() { wine reg query 'HKCU\Control Panel\Desktop' /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"; }
+for _ in $(seq 1 30); do [ -n "$(desktop Wallpaper)" ] && break; sleep 0.2; done
+expect_eq "$(desktop TileWallPaper)" 1 "the wallpaper is tiled"
+expect_eq "$(desktop Wallpaper)" 'C:\windows\BACK0001.BMP' "the desktop shows it"
 
 xdotool key space
 [ "$(wait_rc "$TEST_DIR/s.rc" 20)" = 0 ] || fail "the run did not end with 0"
