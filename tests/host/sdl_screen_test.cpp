@@ -34,7 +34,14 @@ protected:
     void SetUp() override {
         if (!testDisplay()) GTEST_SKIP() << "no private X display (LUMIO_SCREEN_TEST_DISPLAY)";
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        // On a loaded machine the X server now and then refuses a connection
+        // right after the last test closed its own: SDL then finds no X11.
+        int started = -1;
+        for (int attempt = 0; attempt < 5 && started != 0; ++attempt) {
+            if (attempt) SDL_Delay(200);
+            started = SDL_Init(SDL_INIT_VIDEO);
+        }
+        ASSERT_EQ(started, 0) << SDL_GetError();
         video_ = true;
     }
     void TearDown() override {
