@@ -103,6 +103,7 @@ std::string describeFileFailure(const FileFailure& f) {
     case FileError::CannotRead: return f.path + " cannot be read";
     case FileError::TooLarge: return f.path + " is too large";
     case FileError::NotFound: return f.path + " does not exist";
+    case FileError::Exists: return f.path + " exists already";
     }
     return {};
 }

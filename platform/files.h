@@ -47,6 +47,9 @@ std::optional<std::string> readFile(const std::string& path, std::size_t maxByte
 // Writes a temporary file in the same folder, flushes it to disk and renames it
 // over the target, so the target is either the old file or the whole new one.
 bool writeFileAtomic(const std::string& path, std::string_view bytes);
+// The same for a file that must not replace another: false (FileError::Exists)
+// when the target exists, also when another process made it meanwhile.
+bool writeNewFileAtomic(const std::string& path, std::string_view bytes);
 
 // Why the last failed file operation of this thread failed (as errno is kept
 // per thread), so messages can say what the user can do about it. Operations
@@ -60,6 +63,7 @@ enum class FileError : int32_t {
     CannotRead,        // no permission to read, or a read error
     TooLarge,          // larger than the reader takes
     NotFound,
+    Exists,            // a file that must be new is there already
 };
 struct FileFailure {
     FileError error = FileError::None;

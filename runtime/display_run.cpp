@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "base/random.h"
 #include "base/ticks.h"
@@ -11,6 +12,8 @@
 #include "framework/module_kit.h"
 #include "modules/random.h"
 #include "palette/engine.h"
+#include "runtime/captures.h"
+#include "runtime/overlays.h"
 #include "runtime/services.h"
 
 namespace lumio {
@@ -373,7 +376,7 @@ bool DisplayRun::begin() {
     const uint32_t now = c.ticks();
     if (state_.saverStartTick.load() == 0) state_.saverStartTick.store(now);
     blankDeadline_ = now + static_cast<uint32_t>(options_.blankTimeout) * 60000u;
-    host_.initFrameRateOverlay();
+    displayStarted_ = true; // the frame-rate measurement starts with the first frame
     state_.setActivity(breadcrumb::enteringFrameLoop);
     return state_.displayRunning.load() != 0;
 }
@@ -433,7 +436,7 @@ bool DisplayRun::frame() {
             block_.setReloadPreviewRequest(0);
         }
         state_.frameCounter.fetch_add(1, std::memory_order_relaxed);
-        host_.updateOverlays();
+        updateOverlays();
 
         state_.setActivity(breadcrumb::drawingModules);
         insideDraws_ = true;
@@ -461,18 +464,52 @@ bool DisplayRun::frame() {
         block_.setSaveDisplayRequest(0);
     }
     // "S" held and "W" are this saver's own keys; the block's requests come from elsewhere.
+    const bool fullCapture = block_.valid() && block_.captureFullRequest() != 0;
     if (state_.captureHeld.load() ||
-        (block_.valid() && requestServed(Request::Capture, block_.captureRequest() || block_.captureFullRequest())))
-        host_.captureScreen();
-    if (state_.wallpaperRequested.load() ||
-        (block_.valid() && requestServed(Request::Wallpaper, block_.wallpaperRequest() != 0)))
-        host_.captureWallpaper();
+        (block_.valid() && requestServed(Request::Capture, block_.captureRequest() || fullCapture))) {
+        capture(false, fullCapture);
+        // One request, one capture: the full-size one too, which would
+        // otherwise go on asking until the next saver window.
+        if (block_.valid()) {
+            block_.setCaptureRequest(0);
+            block_.setCaptureFullRequest(0);
+        }
+    }
+    std::optional<std::string> wallpaper;
+    const bool wallpaperKey = state_.wallpaperRequested.exchange(0) != 0;
+    const bool wallpaperAsked = block_.valid() && block_.wallpaperRequest() != 0;
+    if (wallpaperKey || requestServed(Request::Wallpaper, wallpaperAsked)) {
+        wallpaper = capture(true, wallpaperAsked);
+        if (block_.valid()) block_.setWallpaperRequest(0);
+    }
     state_.setActivity(breadcrumb::servingRequests);
     if (block_.valid() && requestServed(Request::Restart, block_.restartModulesRequest() != 0)) {
         restartModules();
         block_.setRestartModulesRequest(0);
     }
+    if (wallpaper) {
+        if (lock.owns_lock()) lock.unlock();
+        host_.captures()->showAsWallpaper(*wallpaper);
+    }
     return state_.displayRunning.load(std::memory_order_relaxed) != 0;
+}
+
+void DisplayRun::updateOverlays() {
+    OverlaySet* boxes = host_.overlays();
+    if (!boxes) return;
+    const uint32_t now = clock().ticks();
+    boxes->updateTrack(block_, options_.showInfo != 0, state_.trackInfoSticky.load() != 0, now);
+    boxes->updateName(store_.displayName(), options_.showName, state_.nameShown.load() != 0, now);
+    boxes->updateFrameRate(std::exchange(displayStarted_, false), state_.frameRateShown.load() != 0, now);
+}
+
+std::optional<std::string> DisplayRun::capture(bool wallpaper, bool fullSize) {
+    ScreenCaptures* captures = host_.captures();
+    if (!captures) return std::nullopt;
+    const gfx::ColourTable shown = colours();
+    const PaletteEntries palette = palette_ ? ShownPaletteEntries(*palette_) : PaletteEntries{};
+    const CaptureInput input{{frame_, shown, host_.screenDepth()}, &palette};
+    return wallpaper ? captures->writeWallpaper(input, options_, fullSize) : captures->capture(input, options_, fullSize);
 }
 
 void DisplayRun::drawModules() {
@@ -545,6 +582,7 @@ void DisplayRun::applyPendingActions() {
 }
 
 void DisplayRun::startDisplay(std::string_view name) {
+    displayStarted_ = true;
     ModuleLists& lists = store_.modules();
     if (!name.empty()) {
         lists.forEach([](ModuleContext& m) { m.ops.free(m); });

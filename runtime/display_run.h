@@ -44,6 +44,8 @@
 namespace lumio {
 
 struct PaletteEngine;
+class OverlaySet;
+class ScreenCaptures;
 
 inline constexpr int32_t kBlankNever = 241;
 
@@ -68,6 +70,8 @@ public:
     virtual void captureDisplay() = 0;
     // F3: the next capture takes its custom colours from the colours shown.
     virtual void setLiveCustomPalette(bool on) = 0;
+    // The name of the display being shown, for its on-screen box.
+    virtual std::string displayName() { return {}; }
 };
 
 // The window and screen side of a run, supplied by each platform's host.
@@ -83,17 +87,19 @@ public:
     virtual void waitUntilIdle() {}       // before the first frame after a video-mode change
     virtual void giveUpVideoMode() {}     // blank timeout after a video-mode change
     virtual void leaveSaverMode() {}      // the run ends with the video mode still changed
-    virtual void initFrameRateOverlay() {}
-    virtual void updateOverlays() {}
     virtual void setPriorityClass(int32_t) {}
     // Starts the companion player asked to play; answers whether it started.
     virtual bool launchCompanion() { return false; }
     virtual void flush() {}               // pushes batched drawing out (GdiFlush)
-    // Screen captures (to a file, to the wallpaper), asked for every frame
-    // while a request stands; they read the frame and clear the shared
-    // block's one-shot requests they served.
-    virtual void captureScreen() {}
-    virtual void captureWallpaper() {}
+    // The window's on-screen boxes, which the loop updates once per frame
+    // (none: no boxes).
+    virtual OverlaySet* overlays() { return nullptr; }
+    // The window's screen captures and wallpapers (none: their requests
+    // are let pass).
+    virtual ScreenCaptures* captures() { return nullptr; }
+    // Bits per pixel of the screen the window is on: captures of a palette
+    // screen (8 bits or fewer) are 8-bit files.
+    virtual int screenDepth() { return 8; }
     // The mouse pointer over the run's window, handed to every module; none
     // where the platform has no mouse to offer.
     virtual const Pointer* pointer() { return nullptr; }
@@ -185,6 +191,11 @@ private:
     // most once per its interval: a flood of them cannot stall the loop.
     enum class Request { Reload, Save, Capture, Wallpaper, Restart, Count };
     bool requestServed(Request r, bool asked);
+    void updateOverlays();
+    // A capture of the frame as shown, to a file or the wallpaper's; answers
+    // the file. The wallpaper's is shown as the desktop's once the frame is
+    // let go (the desktop's command may take a while).
+    std::optional<std::string> capture(bool wallpaper, bool fullSize);
 
     RunHost& host_;
     Presenter& presenter_;
@@ -214,6 +225,7 @@ private:
     uint32_t lastPresentTick_ = 0;
     std::atomic<bool> presentPending_{false};
     uint32_t blankDeadline_ = 0;
+    bool displayStarted_ = false; // since the last overlay update: restarts the frame-rate measurement
     // When each request was served last (none yet: at once).
     std::array<std::optional<uint32_t>, static_cast<std::size_t>(Request::Count)> servedAt_{};
     std::thread displayThread_;

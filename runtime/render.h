@@ -17,6 +17,11 @@ struct RenderRequest {
     uint32_t frames = 0;  // frames to run
     uint32_t every = 1;   // hand out every K-th frame (1, K+1, ...: frame numbers counted from 1)
     uint32_t seed = 0;    // the clock's first tick, which seeds every random draw
+    // The on-screen boxes drawn into the pictures handed out (never into the
+    // run's frame): the display name as "ShowName" says and the frame-rate
+    // read-out, in the palette screen's style, as grey panels of the static
+    // colours.
+    bool overlays = false;
 };
 
 // Largest frame side a render accepts.

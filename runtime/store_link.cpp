@@ -37,5 +37,6 @@ void StoreLink::handOverSequencer() { HandOverSequencer(display_.modules); }
 void StoreLink::captureDisplay() { CaptureDisplay(display_); }
 
 void StoreLink::setLiveCustomPalette(bool on) { display_.liveCustomPalette = on ? 1 : 0; }
+std::string StoreLink::displayName() { return std::string(fieldText(display_.currentDisplayName)); }
 
 } // namespace lumio

@@ -31,6 +31,7 @@ public:
     void handOverSequencer() override;
     void captureDisplay() override;
     void setLiveCustomPalette(bool on) override;
+    std::string displayName() override;
 
 private:
     Display& display_;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "apps/lumio-scr/overlay_windows.h"
 #include "apps/lumio-scr/saver_video_mode.h"
 #include "apps/lumio-scr/screen_saver.h"
 #include "platform/pointer.h"
@@ -12,6 +13,7 @@
 #include "platform/shared_memory.h"
 #include "platform/win32/ui/dib_frame.h"
 #include "platform/win32/ui/gdi_presenter.h"
+#include "runtime/captures.h"
 #include "runtime/command_line.h"
 #include "runtime/companion.h"
 #include "runtime/display_run.h"
@@ -54,10 +56,21 @@ private:
     HWND window_;
 };
 
-// The window and screen side of the run.
+// Bits per pixel of the screen.
+int screenBitsPerPixel() {
+    HDC screen = GetDC(nullptr);
+    const int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    ReleaseDC(nullptr, screen);
+    return bits;
+}
+
+// The window and screen side of the run; the boxes and captures are the
+// saver window's, which outlives its runs.
 class WindowHost final : public RunHost {
 public:
-    explicit WindowHost(HWND window) : window_(window), pointer_(window) {}
+    WindowHost(HWND window, OverlaySet* overlays, ScreenCaptures* captures)
+        : window_(window), pointer_(window), overlays_(overlays), captures_(captures),
+          depth_(screenBitsPerPixel()) {}
     // The priority codes are the system's own classes (128 high, 32 normal, 64 idle).
     void setPriorityClass(int32_t priorityClass) override {
         SetPriorityClass(GetCurrentProcess(), static_cast<DWORD>(priorityClass));
@@ -77,17 +90,23 @@ public:
     // the window's thread puts the desktop's back.
     void leaveSaverMode() override { PostMessageA(window_, kLeaveVideoModeMessage, 0, 0); }
     void giveUpVideoMode() override { PostMessageA(window_, kLeaveVideoModeMessage, 0, 0); }
+    OverlaySet* overlays() override { return overlays_; }
+    ScreenCaptures* captures() override { return captures_; }
+    int screenDepth() override { return depth_; }
 
 private:
     HWND window_;
     WindowPointer pointer_;
+    OverlaySet* overlays_;
+    ScreenCaptures* captures_;
+    const int depth_;
 };
 
 // One window's run: its frame (a DIB section plug-ins draw on with GDI),
 // presenter, host and store link.
 struct WindowRun {
-    WindowRun(HWND window, int width, int height, SharedBlock block)
-        : frame(width, height), presenter(window), host(window),
+    WindowRun(HWND window, int width, int height, SharedBlock block, OverlaySet* overlays, ScreenCaptures* captures)
+        : frame(width, height), presenter(window), host(window, overlays, captures),
           run(host, presenter, store, frame.surface(), systemClock(), block) {}
     win32::DibFrame frame;
     win32::GdiPresenter presenter;
@@ -110,6 +129,9 @@ struct SaverWindow {
     SharedBlockPtr mapping;
     SharedBlock block;
     TestDisplayInstall testDisplay;
+    std::unique_ptr<OverlayWindows> overlays;
+    // Failures need no text here: the error beep says it.
+    ScreenCaptures captures{setDesktopWallpaper, {}};
     std::unique_ptr<WindowRun> run;
     SpeakerBeep beep;
     bool fullScreen = false;
@@ -211,7 +233,12 @@ void onEraseBackground(HWND hwnd, HDC dc) {
         }
         RECT client{};
         GetClientRect(hwnd, &client);
-        saver.run = std::make_unique<WindowRun>(hwnd, client.right, client.bottom, saver.block);
+        // The boxes take the style of the screen as the run finds it (after
+        // its video mode).
+        saver.overlays = std::make_unique<OverlayWindows>(screenBitsPerPixel());
+        saver.overlays->create(hwnd);
+        saver.run = std::make_unique<WindowRun>(hwnd, client.right, client.bottom, saver.block,
+                                                &saver.overlays->set(), &saver.captures);
         if (saver.fullScreen && !saver.countedFullScreen) {
             saver.block.setFullScreenCount(saver.block.fullScreenCount() + 1);
             saver.countedFullScreen = true;
@@ -237,6 +264,7 @@ void onDestroy(HWND hwnd) {
     // here and the system takes back the rest.
     if (!stopped) ExitProcess(0);
     saver.run.reset();
+    saver.overlays.reset();
     useBeep(nullptr);
     saver.block = SharedBlock();
     saver.mapping.reset();
@@ -266,6 +294,9 @@ LRESULT handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY:
         onDestroy(hwnd);
         return 0;
+    case WM_SIZE:
+        if (saver.overlays) saver.overlays->setArea(hwnd);
+        break;
     case kLeaveVideoModeMessage:
         leaveSaverVideoMode(hwnd);
         InvalidateRect(hwnd, nullptr, TRUE);

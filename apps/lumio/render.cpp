@@ -25,7 +25,7 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: lumio render [--display NAME|FILE] --size WxH --frames N --seed S [--every K] --out DIR\n"
+                 "usage: lumio render [--display NAME|FILE] --size WxH --frames N --seed S [--every K] [--overlays] --out DIR\n"
                  "       lumio list\n");
 }
 
@@ -58,6 +58,10 @@ int parseRenderArgs(int argc, char** argv, RenderArgs& args) {
     bool haveSize = false, haveFrames = false, haveSeed = false;
     for (int i = 0; i < argc; ++i) {
         const std::string_view opt = argv[i];
+        if (opt == "--overlays") {
+            args.request.overlays = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "lumio render: %s needs a value\n", argv[i]);
             return kExitUsage;

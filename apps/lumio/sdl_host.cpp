@@ -14,25 +14,34 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "apps/lumio/ending.h"
 #include "apps/lumio/exit_codes.h"
+#include "apps/lumio/host/message_texture.h"
 #include "apps/lumio/host/sdl_beep.h"
 #include "apps/lumio/host/sdl_keys.h"
 #include "apps/lumio/host/sdl_screen.h"
 #include "apps/lumio/host/x_errors.h"
 #include "base/version.h"
+#include "images/bmp_reader.h"
+#include "images/dib.h"
 #include "platform/shared_block.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/pointer.h"
 #include "platform/shared_memory.h"
 #include "platform/processes.h"
+#include "platform/wallpaper.h"
+#include "runtime/captures.h"
 #include "runtime/companion.h"
 #include "runtime/display_run.h"
 #include "runtime/hot_keys.h"
+#include "runtime/overlay_art.h"
+#include "runtime/overlays.h"
 #include "runtime/run_state.h"
 #include "runtime/services.h"
 #include "runtime/saver_start.h"
@@ -216,6 +225,24 @@ int chooseDisplay(const SaverArgs& a, TestDisplayInstall& test, StoreLink& link)
     return -1;
 }
 
+// What the captures and the wallpaper could not do, said on standard error.
+void sayOnStderr(std::string_view message) {
+    std::fprintf(stderr, "lumio: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+// The message boxes' texture, built into the program.
+OverlayTexture messageTexture() {
+    const std::optional<Dib> picture = readBmp(messageTextureBmp());
+    return picture ? overlayTextureFrom(*picture) : OverlayTexture{};
+}
+
+// Bits per pixel of the window's screen; a format SDL cannot name is taken
+// for the true colour every X server of today offers.
+int screenDepthOf(SDL_Window* window) {
+    const int bits = SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(window));
+    return bits > 0 ? bits : 24;
+}
+
 // The saver window: one run at a time on the screen, restarted on a resize
 // and by the second Delete.
 class SaverWindow final : public RunHost, public SaverWindowActions {
@@ -225,7 +252,10 @@ public:
           endsOnInput_(screen.mode() == ScreenMode::FullScreen),
           // XScreenSaver ends a saver by destroying the window it handed over:
           // the end is at once (its clean part takes some 20 ms).
-          windowWatch_(screen.window(), [] { requestEnd(0, kWindowGoneGraceMs); }) {}
+          windowWatch_(screen.window(), [] { requestEnd(0, kWindowGoneGraceMs); }),
+          depth_(screenDepthOf(screen.window())),
+          overlays_(overlayStyleFor(depth_), [this](OverlaySet::Box) { boxes_.wake(); }), boxes_(messageTexture()),
+          captures_(setDesktopWallpaper, sayOnStderr) {}
     ~SaverWindow() override { stopRun(); }
 
     // Runs until input, the window's closing, its destruction or a signal ends it.
@@ -241,6 +271,7 @@ public:
             if (endRequested() || windowWatch_.gone()) quit_ = true;
             if (quit_) break;
             if (resizePending_ && static_cast<int32_t>(SDL_GetTicks() - resizeAt_) >= 0) restartAtWindowSize();
+            stepOverlays();
             show();
         }
         stopRun();
@@ -251,6 +282,9 @@ public:
     // SDL is asked on this thread only: the display thread reads the position
     // the mouse events left.
     const Pointer* pointer() override { return &pointer_; }
+    OverlaySet* overlays() override { return &overlays_; }
+    ScreenCaptures* captures() override { return &captures_; }
+    int screenDepth() override { return depth_; }
 
     // ---- SaverWindowActions (called on this thread by the Delete key)
     void blankOverScreen() override {
@@ -291,6 +325,7 @@ private:
             return;
         }
         frame_ = std::make_unique<gfx::Surface>(w, h);
+        overlays_.setArea({0, 0, w, h});
         int x = 0, y = 0;
         if (SDL_GetMouseFocus() == screen_.window()) {
             SDL_GetMouseState(&x, &y);
@@ -315,6 +350,16 @@ private:
         screen_.outputSize(w, h);
         if (frame_ && w == frame_->width() && h == frame_->height()) return;
         startRun();
+    }
+
+    // The boxes' own step (the windows' 100 ms timer on Windows): a box that
+    // comes, goes or changes goes over the picture shown.
+    void stepOverlays() {
+        if (!boxes_.stepWhenDue(overlays_, systemClock().ticks())) return;
+        std::vector<ScreenOverlay> shown;
+        for (const OverlayBoxes::Shown& b : boxes_.shown())
+            shown.push_back({b.origin, b.picture->width, b.picture->height, b.picture->pixels.data()});
+        screen_.setOverlays(std::move(shown));
     }
 
     void show() {
@@ -414,6 +459,10 @@ private:
     bool pointerKnown_ = false;
     int pointerX_ = 0, pointerY_ = 0;
     std::atomic<bool> reachesScreenBottom_{false};
+    const int depth_; // bits per pixel of the window's screen
+    OverlaySet overlays_;
+    OverlayBoxes boxes_;
+    ScreenCaptures captures_;
 };
 
 // SDL for the length of a run.

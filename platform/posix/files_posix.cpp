@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -95,7 +96,25 @@ std::optional<std::string> readFile(const std::string& path, std::size_t maxByte
     }
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view bytes) {
+namespace {
+
+// Puts the finished temporary file in place without replacing a file:
+// rename with RENAME_NOREPLACE, else (a file system that lacks it) a hard
+// link, else (one without links) a check just before the rename. Answers 0
+// or the errno, EEXIST when the target is there.
+int renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST) return EEXIST;
+    if (::access(to.c_str(), F_OK) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+bool writeThroughTemporary(const std::string& path, std::string_view bytes, bool replace) {
     const std::string folder(folderOf(path).empty() ? "." : folderOf(path));
     // A read-only file is left as it is, as a write in place would leave it
     // (the rename below would replace it all the same). Root passes every
@@ -123,7 +142,10 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes) {
     }
     if (err == 0 && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tmpl.c_str(), path.c_str()) != 0) err = errno;
+    if (err == 0) {
+        if (replace) err = ::rename(tmpl.c_str(), path.c_str()) == 0 ? 0 : errno;
+        else err = renameNoReplace(tmpl, path);
+    }
     if (err == 0) {
         // The rename itself reaches the disk only with the folder.
         int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -134,8 +156,16 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes) {
         return true;
     }
     ::unlink(tmpl.c_str());
-    noteWriteError(err, folder, path);
+    if (err == EEXIST && !replace) setFileFailure(FileError::Exists, path);
+    else noteWriteError(err, folder, path);
     return false;
+}
+
+} // namespace
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes) { return writeThroughTemporary(path, bytes, true); }
+bool writeNewFileAtomic(const std::string& path, std::string_view bytes) {
+    return writeThroughTemporary(path, bytes, false);
 }
 
 bool copyFile(const std::string& from, const std::string& to) {
@@ -182,10 +212,35 @@ std::string defaultProgramFolder() {
     return std::string(folderOf(std::string_view(buf, std::size_t(n))));
 }
 
+namespace {
+
+// The pictures folder xdg-user-dirs keeps in user-dirs.dirs, a line of the
+// form XDG_PICTURES_DIR="$HOME/Pictures" (or an absolute path); empty when
+// there is none.
+std::string userDirsPictures() {
+    const auto file = readFile(joinPath(xdgFolder("XDG_CONFIG_HOME", ".config"), "user-dirs.dirs"), 64u << 10);
+    if (!file) return {};
+    constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
+    for (std::string_view rest = *file; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!line.starts_with(key) || line.size() < key.size() + 1 || line.back() != '"') continue;
+        const std::string_view value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.starts_with("$HOME/")) return joinPath(homeFolder(), value.substr(6));
+        if (value.starts_with("/")) return std::string(value);
+    }
+    return {};
+}
+
+} // namespace
+
 std::string defaultPictureFolder() {
-    // XDG_PICTURES_DIR is usually only in user-dirs.dirs; the environment wins when set.
+    // The environment wins when set; else xdg-user-dirs' choice, else ~/Pictures.
     const char* v = std::getenv("XDG_PICTURES_DIR");
-    return v && v[0] == '/' ? std::string(v) : joinPath(homeFolder(), "Pictures");
+    if (v && v[0] == '/') return v;
+    const std::string listed = userDirsPictures();
+    return listed.empty() ? joinPath(homeFolder(), "Pictures") : listed;
 }
 
 std::string defaultCaptureFolder(std::string_view) { return joinPath(defaultPictureFolder(), "Lumio"); }

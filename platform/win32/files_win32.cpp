@@ -105,7 +105,9 @@ std::optional<std::string> readFile(const std::string& path, std::size_t maxByte
     return out;
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view bytes) {
+namespace {
+
+bool writeThroughTemporary(const std::string& path, std::string_view bytes, bool replace) {
     const std::string folder(folderOf(path).empty() ? "." : folderOf(path));
     // A read-only file is left as it is.
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -137,12 +139,20 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes) {
     }
     if (!FlushFileBuffers(h) && err == ERROR_SUCCESS) err = GetLastError();
     if (!CloseHandle(h) && err == ERROR_SUCCESS) err = GetLastError();
-    if (err == ERROR_SUCCESS && !MoveFileExA(tmp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        err = GetLastError();
+    const DWORD move = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (err == ERROR_SUCCESS && !MoveFileExA(tmp, path.c_str(), move)) err = GetLastError();
     if (err == ERROR_SUCCESS) return true;
     DeleteFileA(tmp);
-    noteWriteError(err, folder, path);
+    if (!replace && (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS)) setFileFailure(FileError::Exists, path);
+    else noteWriteError(err, folder, path);
     return false;
+}
+
+} // namespace
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes) { return writeThroughTemporary(path, bytes, true); }
+bool writeNewFileAtomic(const std::string& path, std::string_view bytes) {
+    return writeThroughTemporary(path, bytes, false);
 }
 
 bool copyFile(const std::string& from, const std::string& to) {

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <random>
+#include <span>
+#include <vector>
 
 #include "apps/lumio/host/sdl_screen.h"
 
@@ -32,7 +34,14 @@ protected:
     void SetUp() override {
         if (!testDisplay()) GTEST_SKIP() << "no private X display (LUMIO_SCREEN_TEST_DISPLAY)";
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        // On a loaded machine the X server now and then refuses a connection
+        // right after the last test closed its own: SDL then finds no X11.
+        int started = -1;
+        for (int attempt = 0; attempt < 5 && started != 0; ++attempt) {
+            if (attempt) SDL_Delay(200);
+            started = SDL_Init(SDL_INIT_VIDEO);
+        }
+        ASSERT_EQ(started, 0) << SDL_GetError();
         video_ = true;
     }
     void TearDown() override {
@@ -59,13 +68,19 @@ protected:
         return pixels;
     }
 
-    void expectShows(const gfx::Surface& frame, const gfx::ColourTable& colours, const char* what) {
+    // The frame through its colours, with `over` on top.
+    void expectShows(const gfx::Surface& frame, const gfx::ColourTable& colours, const char* what,
+                     std::span<const ScreenOverlay> over = {}) {
         const std::vector<uint32_t> got = shown(frame.width(), frame.height());
         ASSERT_EQ(got.size(), size_t(frame.width()) * size_t(frame.height())) << what;
+        std::vector<uint32_t> expected(got.size());
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) expected[size_t(y * frame.width() + x)] = colours[frame.at(x, y)];
+        putOverlays(over, expected.data(), frame.width() * 4, frame.width(), frame.height());
         int wrong = 0;
         for (int y = 0; y < frame.height(); ++y)
             for (int x = 0; x < frame.width(); ++x) {
-                const uint32_t want = colours[frame.at(x, y)] & 0xFFFFFF;
+                const uint32_t want = expected[size_t(y * frame.width() + x)] & 0xFFFFFF;
                 if (got[size_t(y * frame.width() + x)] != want && ++wrong <= 3)
                     ADD_FAILURE() << what << ": at " << x << "," << y << " value " << int(frame.at(x, y)) << " shows "
                                   << std::hex << got[size_t(y * frame.width() + x)] << " instead of " << want;
@@ -73,19 +88,24 @@ protected:
         EXPECT_EQ(wrong, 0) << what;
     }
 
+    // A window of that size on the path under test.
+    void openScreen(int width, int height) {
+        ScreenRequest request;
+        request.title = "screen test";
+        request.width = width;
+        request.height = height;
+        request.path = GetParam();
+        std::string error;
+        screen_ = SdlScreen::open(request, error);
+        ASSERT_NE(screen_, nullptr) << error;
+    }
+
     std::unique_ptr<SdlScreen> screen_;
     bool video_ = false;
 };
 
 TEST_P(SdlScreenTest, ShowsEveryValueThroughItsColours) {
-    ScreenRequest request;
-    request.title = "screen test";
-    request.width = 256;
-    request.height = 48;
-    request.path = GetParam();
-    std::string error;
-    screen_ = SdlScreen::open(request, error);
-    ASSERT_NE(screen_, nullptr) << error;
+    ASSERT_NO_FATAL_FAILURE(openScreen(256, 48));
     EXPECT_EQ(screen_->path(), GetParam());
     EXPECT_GT(screen_->refreshIntervalMs(), 0);
     int w = 0, h = 0;
@@ -119,6 +139,46 @@ TEST_P(SdlScreenTest, ShowsEveryValueThroughItsColours) {
     // Nothing new: nothing to show; a frame of another size is refused.
     EXPECT_FALSE(screen_->show());
     EXPECT_FALSE(presenter.present(gfx::Surface(w + 1, h), colours, {true, true}));
+}
+
+// The on-screen boxes go over the picture shown on either path, stay over
+// it through palette steps and new frames, and leave nothing behind when
+// they go; the frame itself is never written.
+TEST_P(SdlScreenTest, PutsOverlaysOverThePictureAndTakesThemAway) {
+    ASSERT_NO_FATAL_FAILURE(openScreen(160, 120));
+    int w = 0, h = 0;
+    screen_->outputSize(w, h);
+    ASSERT_TRUE(screen_->prepare(w, h));
+
+    std::mt19937 rng(11);
+    gfx::Surface frame(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) frame.set(x, y, uint8_t(rng()));
+    const gfx::Surface before = frame;
+    gfx::ColourTable colours{};
+    for (uint32_t& c : colours) c = rng() & 0xFFFFFF;
+    Presenter& presenter = screen_->presenter();
+    ASSERT_TRUE(presenter.present(frame, colours, {true, true}));
+    expectShows(frame, colours, "before any box");
+
+    // A box with a pattern of its own, one partly beyond the right edge.
+    std::vector<uint32_t> boxA(40 * 20), boxB(30 * 16);
+    for (size_t i = 0; i < boxA.size(); ++i) boxA[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+    for (size_t i = 0; i < boxB.size(); ++i) boxB[i] = uint32_t(0x203040 + i * 97) & 0xFFFFFF;
+    const std::vector<ScreenOverlay> boxes = {{{10, 7}, 40, 20, boxA.data()}, {{w - 12, h - 16}, 30, 16, boxB.data()}};
+    screen_->setOverlays(boxes);
+    if (screen_->redrawWanted()) screen_->redraw(frame);
+    expectShows(frame, colours, "the boxes put up", boxes);
+
+    for (uint32_t& c : colours) c = rng() & 0xFFFFFF;
+    ASSERT_TRUE(presenter.present(frame, colours, {false, true}));
+    expectShows(frame, colours, "a palette step under the boxes", boxes);
+
+    screen_->setOverlays({});
+    if (screen_->redrawWanted()) screen_->redraw(frame);
+    expectShows(frame, colours, "the boxes taken away");
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_EQ(frame.at(x, y), before.at(x, y)) << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SdlScreenTest, ::testing::Values(ScreenPath::Surface, ScreenPath::Gl),

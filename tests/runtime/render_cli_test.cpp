@@ -81,6 +81,19 @@ TEST_F(RenderCommand, SameArgumentsSameBytesOtherSeedOtherPicture) {
     EXPECT_EQ(pngChunks(a[0])["PLTE"].size(), 768u); // the whole 256-colour table
 }
 
+// --overlays puts the boxes into the files; the picture under them is the same.
+TEST_F(RenderCommand, OverlaysGoIntoTheFilesOnlyWhenAsked) {
+    const std::string args = "--display '[D] Plasma' --size 160x120 --frames 40 --every 39 --seed 5";
+    ASSERT_EQ(lumio("render " + args + " --out " + tmp.path("plain")), 0);
+    ASSERT_EQ(lumio("render " + args + " --overlays --out " + tmp.path("boxed")), 0);
+    const auto plain = frames("plain"), boxed = frames("boxed");
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(boxed.size(), 2u);
+    EXPECT_EQ(plain[0], boxed[0]) << "a box before the first rate was measured";
+    EXPECT_NE(pngChunks(plain[1])["IDAT"], pngChunks(boxed[1])["IDAT"]) << "no read-out in frame 40";
+    EXPECT_EQ(pngChunks(plain[1])["PLTE"], pngChunks(boxed[1])["PLTE"]);
+}
+
 TEST_F(RenderCommand, TheColoursOfAStillPictureMove) {
     // Bezier drawing only every tenth frame: frames 11..19 show one picture.
     MemorySettingsStore settings;

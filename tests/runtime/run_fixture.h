@@ -62,6 +62,7 @@ public:
     void handOverSequencer() override {}
     void captureDisplay() override { ++captures; }
     void setLiveCustomPalette(bool on) override { live = on; }
+    std::string displayName() override { return loads.empty() ? std::string() : loads.back(); }
 };
 
 // Presentations come under the frame lock, one at a time, from either thread.
@@ -92,6 +93,14 @@ public:
         return true;
     }
     uint32_t checksum = 0;
+    // The window side's captures and boxes, when a test gives them, and the
+    // screen's depth.
+    ScreenCaptures* captureSink = nullptr;
+    OverlaySet* overlaySet = nullptr;
+    int depth = 8;
+    ScreenCaptures* captures() override { return captureSink; }
+    OverlaySet* overlays() override { return overlaySet; }
+    int screenDepth() override { return depth; }
 };
 
 // A virtual-time run of one display built by `build`, on a 64 x 48 frame.

@@ -3,6 +3,8 @@
 //                                (or until closed), then prints "host gone"
 //   wintool find CLASS TITLE [PARENT]
 //                                prints the handle of a matching (child) window, exit 1 if none
+//   wintool shown HWND CLASS     prints the handle of a visible child window of
+//                                that class, exit 1 if none
 //   wintool info HWND            prints "class|title|left top right bottom|parent|root owner|visible"
 //   wintool close HWND           posts WM_CLOSE
 //   wintool texts HWND           prints the texts of the window's child controls, one a line
@@ -67,6 +69,19 @@ BOOL CALLBACK printText(HWND child, LPARAM) {
     return TRUE;
 }
 
+struct ShownChild {
+    const char* cls;
+    HWND found = nullptr;
+};
+BOOL CALLBACK findShown(HWND child, LPARAM lp) {
+    auto* want = reinterpret_cast<ShownChild*>(lp);
+    char cls[256] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    if (std::strcmp(cls, want->cls) != 0 || !IsWindowVisible(child)) return TRUE;
+    want->found = child;
+    return FALSE;
+}
+
 void describe(HWND w) {
     char cls[256] = {}, title[256] = {};
     GetClassNameA(w, cls, sizeof cls);
@@ -85,6 +100,13 @@ int main(int argc, char** argv) {
                            : FindWindowA(nullIfDash(argv[2]), nullIfDash(argv[3]));
         if (!w) return 1;
         std::printf("%llu\n", handleNumber(w));
+        return 0;
+    }
+    if (!std::strcmp(cmd, "shown") && argc == 4) {
+        ShownChild want{argv[3]};
+        EnumChildWindows(parseHandle(argv[2]), findShown, reinterpret_cast<LPARAM>(&want));
+        if (!want.found) return 1;
+        std::printf("%llu\n", handleNumber(want.found));
         return 0;
     }
     if (!std::strcmp(cmd, "info") && argc == 3) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "apps/lumio-scr/pages/sheet_host.h"
+#include "apps/lumio-scr/texture_gdi.h"
 #include "resources/resource_ids.h"
 #include "runtime/textured_bevel.h"
 
@@ -42,25 +43,6 @@ LRESULT hitCode(config::FrameHit hit, LRESULT systemAnswer) {
     return systemAnswer;
 }
 
-// The texture resource as top-down blue-green-red pixels.
-void loadTexture(HINSTANCE instance, std::vector<uint8_t>& pixels, int& width, int& height) {
-    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(instance, "FRAMETEXTURE", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!bitmap) return;
-    DIBSECTION dib{};
-    if (GetObjectA(bitmap, sizeof dib, &dib) == sizeof dib && dib.dsBm.bmBitsPixel == 24 && dib.dsBm.bmBits) {
-        width = dib.dsBm.bmWidth;
-        height = dib.dsBm.bmHeight;
-        const auto* bits = static_cast<const uint8_t*>(dib.dsBm.bmBits);
-        pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-        for (int y = 0; y < height; ++y) {
-            // A DIB section's rows run from the bottom.
-            const uint8_t* row = bits + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(dib.dsBm.bmWidthBytes);
-            std::copy(row, row + width * 3, pixels.begin() + static_cast<std::ptrdiff_t>(y) * width * 3);
-        }
-    }
-    DeleteObject(bitmap);
-}
-
 } // namespace
 
 InteractivePreviewWindow::InteractivePreviewWindow(HINSTANCE instance, config::InteractivePreview& model)
@@ -95,7 +77,7 @@ bool InteractivePreviewWindow::create() {
         if (!RegisterClassA(&wc)) return false;
     }
     ownFrame_ = !config::previewUsesSystemFrame(screenBitsPerPixel());
-    if (ownFrame_ && texture_.empty()) loadTexture(instance_, texture_, textureWidth_, textureHeight_);
+    if (ownFrame_ && texture_.empty()) loadTexture(instance_, "FRAMETEXTURE", texture_, textureWidth_, textureHeight_);
     DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     if (!ownFrame_) style |= WS_THICKFRAME;
     const config::ScreenRect r = config::kPreviewStartRect;
@@ -275,23 +257,9 @@ void InteractivePreviewWindow::paintFrame() {
     const int width = r.right - r.left, height = r.bottom - r.top;
     const BevelPicture bevel = makeTexturedBevel(texture_, textureWidth_, textureHeight_, width, height, kBand);
     if (bevel.bgr.empty()) return;
-    // DIB rows are whole 32-bit words long.
-    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-    std::vector<uint8_t> rows(stride * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y)
-        std::copy_n(bevel.bgr.begin() + static_cast<std::ptrdiff_t>(y) * width * 3, width * 3,
-                    rows.begin() + static_cast<std::ptrdiff_t>(stride) * y);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // rows from the top
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
     HDC dc = GetWindowDC(window_);
     ExcludeClipRect(dc, kBand, kBand, width - kBand, height - kBand);
-    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
-                      static_cast<UINT>(height), rows.data(), &info, DIB_RGB_COLORS);
+    drawBgr(dc, 0, 0, width, height, bevel.bgr);
     ReleaseDC(window_, dc);
 }
 

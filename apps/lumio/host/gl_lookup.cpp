@@ -42,6 +42,7 @@ struct GlLookup::Api {
     LUMIO_GL_2(DeleteProgram, PFNGLDELETEPROGRAMPROC)
     LUMIO_GL_2(GetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)
     LUMIO_GL_2(Uniform1i, PFNGLUNIFORM1IPROC)
+    LUMIO_GL_2(Uniform4f, PFNGLUNIFORM4FPROC)
     LUMIO_GL_2(EnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)
     LUMIO_GL_2(VertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)
 #undef LUMIO_GL_1
@@ -61,7 +62,7 @@ struct GlLookup::Api {
         LUMIO_GET(ActiveTexture) LUMIO_GET(CreateShader) LUMIO_GET(ShaderSource) LUMIO_GET(CompileShader)
         LUMIO_GET(GetShaderiv) LUMIO_GET(GetShaderInfoLog) LUMIO_GET(DeleteShader) LUMIO_GET(CreateProgram)
         LUMIO_GET(AttachShader) LUMIO_GET(BindAttribLocation) LUMIO_GET(LinkProgram) LUMIO_GET(GetProgramiv)
-        LUMIO_GET(UseProgram) LUMIO_GET(DeleteProgram) LUMIO_GET(GetUniformLocation) LUMIO_GET(Uniform1i)
+        LUMIO_GET(UseProgram) LUMIO_GET(DeleteProgram) LUMIO_GET(GetUniformLocation) LUMIO_GET(Uniform1i) LUMIO_GET(Uniform4f)
         LUMIO_GET(EnableVertexAttribArray) LUMIO_GET(VertexAttribPointer)
 #undef LUMIO_GET
         return all;
@@ -92,7 +93,38 @@ void main() {
 }
 )";
 
+// An overlay's quad: `place` is its left, top, right and bottom as fractions
+// of the frame; its texture's first row is its top.
+const char* const kPictureVertexShader = R"(#version 110
+attribute vec2 corner;
+uniform vec4 place;
+varying vec2 uv;
+void main() {
+    uv = corner;
+    vec2 at = mix(place.xy, place.zw, corner);
+    gl_Position = vec4(at.x * 2.0 - 1.0, 1.0 - at.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kPictureFragmentShader = R"(#version 110
+uniform sampler2D picture;
+varying vec2 uv;
+void main() {
+    gl_FragColor = vec4(texture2D(picture, uv).rgb, 1.0);
+}
+)";
+
 constexpr GLfloat kCorners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+// The overlays' textures are on their own unit, so the frame's stay bound.
+constexpr int kPictureUnit = 2;
+
+// For the texture bound: whole texels, nothing from beyond its edges.
+void nearestAndClamped(GlLookup::Api& gl) {
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
 
 } // namespace
 
@@ -123,6 +155,8 @@ GlLookup::~GlLookup() {
         if (frameTexture_) gl_->DeleteTextures(1, &frameTexture_);
         if (colourTexture_) gl_->DeleteTextures(1, &colourTexture_);
         if (program_) gl_->DeleteProgram(program_);
+        if (pictureProgram_) gl_->DeleteProgram(pictureProgram_);
+        dropOverlays();
     }
     if (context_) SDL_GL_DeleteContext(context_);
 }
@@ -135,7 +169,7 @@ bool GlLookup::software() const {
     return false;
 }
 
-bool GlLookup::build(std::string& error) {
+unsigned GlLookup::linkProgram(const char* vertex, const char* fragment, std::string& error) {
     Api& gl = *gl_;
     auto compile = [&](GLenum type, const char* source) -> GLuint {
         const GLuint s = gl.CreateShader(type);
@@ -152,25 +186,37 @@ bool GlLookup::build(std::string& error) {
         }
         return s;
     };
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader) : 0;
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment) : 0;
     if (!fs) {
         if (vs) gl.DeleteShader(vs);
-        return false;
+        return 0;
     }
-    program_ = gl.CreateProgram();
-    gl.AttachShader(program_, vs);
-    gl.AttachShader(program_, fs);
-    gl.BindAttribLocation(program_, 0, "corner");
-    gl.LinkProgram(program_);
+    const GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, vs);
+    gl.AttachShader(program, fs);
+    gl.BindAttribLocation(program, 0, "corner");
+    gl.LinkProgram(program);
     gl.DeleteShader(vs);
     gl.DeleteShader(fs);
     GLint linked = 0;
-    gl.GetProgramiv(program_, GL_LINK_STATUS, &linked);
+    gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
         error = "the OpenGL shaders do not link";
-        return false;
+        gl.DeleteProgram(program);
+        return 0;
     }
+    return program;
+}
+
+bool GlLookup::build(std::string& error) {
+    Api& gl = *gl_;
+    pictureProgram_ = linkProgram(kPictureVertexShader, kPictureFragmentShader, error);
+    program_ = pictureProgram_ ? linkProgram(kVertexShader, kFragmentShader, error) : 0;
+    if (!program_) return false;
+    gl.UseProgram(pictureProgram_);
+    gl.Uniform1i(gl.GetUniformLocation(pictureProgram_, "picture"), kPictureUnit);
+    placeUniform_ = gl.GetUniformLocation(pictureProgram_, "place");
     gl.UseProgram(program_);
     gl.Uniform1i(gl.GetUniformLocation(program_, "frame"), 0);
     gl.Uniform1i(gl.GetUniformLocation(program_, "colours"), 1);
@@ -186,10 +232,7 @@ bool GlLookup::build(std::string& error) {
     for (int unit = 0; unit < 2; ++unit) {
         gl.ActiveTexture(GL_TEXTURE0 + unit);
         gl.BindTexture(GL_TEXTURE_2D, textures[unit]);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        nearestAndClamped(gl);
     }
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     // Rows are 4-byte aligned; their length is given with each upload.
@@ -228,6 +271,29 @@ void GlLookup::uploadColours(const gfx::ColourTable& colours) {
     gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_BGRA, GL_UNSIGNED_BYTE, colours.data());
 }
 
+void GlLookup::dropOverlays() {
+    for (const Picture& p : pictures_) gl_->DeleteTextures(1, &p.texture);
+    pictures_.clear();
+}
+
+void GlLookup::setOverlays(std::span<const ScreenOverlay> overlays) {
+    Api& gl = *gl_;
+    dropOverlays();
+    gl.ActiveTexture(GL_TEXTURE0 + kPictureUnit);
+    for (const ScreenOverlay& o : overlays) {
+        if (o.width <= 0 || o.height <= 0 || !o.pixels) continue;
+        Picture p;
+        gl.GenTextures(1, &p.texture);
+        gl.BindTexture(GL_TEXTURE_2D, p.texture);
+        nearestAndClamped(gl);
+        gl.PixelStorei(GL_UNPACK_ROW_LENGTH, o.width);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, o.width, o.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, o.pixels);
+        gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        p.place = gfx::rectFrom(o.origin.x, o.origin.y, o.width, o.height);
+        pictures_.push_back(p);
+    }
+}
+
 void GlLookup::clear() {
     gl_->ClearColor(0, 0, 0, 1);
     gl_->Clear(GL_COLOR_BUFFER_BIT);
@@ -239,8 +305,22 @@ void GlLookup::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableS
 void GlLookup::draw() {
     int w = 0, h = 0;
     drawableSize(w, h);
-    gl_->Viewport(0, 0, w, h);
-    gl_->DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    Api& gl = *gl_;
+    gl.Viewport(0, 0, w, h);
+    gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (!pictures_.empty() && width_ > 0 && height_ > 0) {
+        // In fractions of the frame, which fills the drawable.
+        gl.UseProgram(pictureProgram_);
+        gl.ActiveTexture(GL_TEXTURE0 + kPictureUnit);
+        const float fw = static_cast<float>(width_), fh = static_cast<float>(height_);
+        for (const Picture& p : pictures_) {
+            gl.BindTexture(GL_TEXTURE_2D, p.texture);
+            gl.Uniform4f(placeUniform_, static_cast<float>(p.place.left) / fw, static_cast<float>(p.place.top) / fh,
+                         static_cast<float>(p.place.right) / fw, static_cast<float>(p.place.bottom) / fh);
+            gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        gl.UseProgram(program_);
+    }
     SDL_GL_SwapWindow(window_);
 }
 

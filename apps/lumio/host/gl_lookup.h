@@ -3,15 +3,19 @@
 // 8-bit frame is a one-channel texture, uploaded only when it changed; the
 // 256 colours are a 256 x 1 texture, uploaded at every palette step; a
 // fragment shader looks each pixel's value up in the colours. The pixels are
-// exactly those the presentation kernels write.
+// exactly those the presentation kernels write. Overlays (the on-screen
+// boxes) are textures of their own, drawn over the frame by a second shader.
 //
 // Main thread only (SDL's rule for its windows and contexts).
 #include <SDL.h>
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "apps/lumio/host/screen_overlay.h"
 #include "gfx/colour.h"
 
 namespace lumio {
@@ -37,7 +41,9 @@ public:
     // `stride` bytes per row, top row first.
     void uploadFrame(const uint8_t* pixels, int stride);
     void uploadColours(const gfx::ColourTable& colours);
-    // Draws the frame over the whole drawable and swaps.
+    // The pictures every draw puts over the frame, uploaded now.
+    void setOverlays(std::span<const ScreenOverlay> overlays);
+    // Draws the frame over the whole drawable, the overlays over it, and swaps.
     void draw();
     // Shows black (before the first frame).
     void clear();
@@ -49,6 +55,8 @@ public:
 private:
     GlLookup() = default;
     bool build(std::string& error);
+    unsigned linkProgram(const char* vertex, const char* fragment, std::string& error);
+    void dropOverlays();
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
@@ -57,6 +65,15 @@ private:
     bool vsync_ = false;
     unsigned program_ = 0, frameTexture_ = 0, colourTexture_ = 0;
     int width_ = 0, height_ = 0;
+    // The overlays' shader, its placement uniform, and one texture per overlay
+    // with its place in frame pixels.
+    unsigned pictureProgram_ = 0;
+    int placeUniform_ = -1;
+    struct Picture {
+        unsigned texture = 0;
+        gfx::Rect place;
+    };
+    std::vector<Picture> pictures_;
 };
 
 } // namespace lumio

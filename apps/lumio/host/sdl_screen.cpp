@@ -138,6 +138,19 @@ bool xrgbSurface(const SDL_Surface* s) {
 
 } // namespace
 
+void putOverlays(std::span<const ScreenOverlay> overlays, uint32_t* pixels, int pitchBytes, int width, int height) {
+    for (const ScreenOverlay& o : overlays) {
+        const int left = std::max(o.origin.x, 0), right = std::min(o.origin.x + o.width, width);
+        const int top = std::max(o.origin.y, 0), bottom = std::min(o.origin.y + o.height, height);
+        for (int y = top; y < bottom; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + std::ptrdiff_t{y} * pitchBytes);
+            const uint32_t* from = o.pixels + std::ptrdiff_t{y - o.origin.y} * o.width + (left - o.origin.x);
+            // Opaque, should the window's visual carry alpha.
+            for (int x = left; x < right; ++x) row[x] = *from++ | 0xFF000000u;
+        }
+    }
+}
+
 SdlScreen::SdlScreen() : lender_(*this) {}
 
 std::unique_ptr<SdlScreen> SdlScreen::open(const ScreenRequest& request, std::string& error) {
@@ -351,15 +364,29 @@ void SdlScreen::redraw(const gfx::Surface& frame) {
     write(frame, true);
 }
 
+void SdlScreen::setOverlays(std::vector<ScreenOverlay> overlays) {
+    overlays_ = std::move(overlays);
+    if (gl_) {
+        // Uploaded once; every draw puts them over the frame.
+        gl_->setOverlays(overlays_);
+        overlaysNew_ = true;
+    } else {
+        // The window's memory holds the old ones: the frame is expanded anew.
+        wantRedraw();
+    }
+}
+
 bool SdlScreen::show() {
     if (gl_) {
         {
             std::lock_guard lock(mutex_);
-            if (!written_) return false;
+            // Before the first present there is no frame to put them over.
+            if (!written_ && !(overlaysNew_ && presented_)) return false;
             if (frameNew_) gl_->uploadFrame(frameCopy_.data(), frameStride_);
             if (coloursNew_) gl_->uploadColours(colours_);
             written_ = frameNew_ = coloursNew_ = false;
         }
+        overlaysNew_ = false;
         gl_->draw();
         return true;
     }
@@ -372,6 +399,8 @@ bool SdlScreen::show() {
         pixels_ = nullptr;
         written_ = false;
     }
+    // Over this picture only: the next present expands the whole frame again.
+    putOverlays(overlays_, static_cast<uint32_t*>(lent), pitch_, width_, height_);
     if (staging_) SDL_BlitSurface(staging_, nullptr, SDL_GetWindowSurface(window_), nullptr);
     SDL_UpdateWindowSurface(window_);
     std::lock_guard lock(mutex_);

@@ -19,6 +19,10 @@
 // thread lends memory out: the run's presenter writes each frame into it (the
 // expanded pixels, or a copy of the 8-bit frame and its colours) and posts an
 // event, and the main thread shows it (show()).
+//
+// Pictures of our own (the on-screen boxes) go over the frame as it is shown,
+// on either path, never into the frame: they keep their colours while the
+// palette moves, and the frame the run draws on stays the modules' alone.
 #include <SDL.h>
 
 #include <atomic>
@@ -30,6 +34,7 @@
 #include <vector>
 
 #include "gfx/colour.h"
+#include "apps/lumio/host/screen_overlay.h"
 #include "gfx/present.h"
 #include "gfx/surface.h"
 #include "platform/presenter.h"
@@ -98,6 +103,9 @@ public:
     // frame again with the colours of the last present (nothing before the
     // run's first present).
     void redraw(const gfx::Surface& frame);
+    // Main thread: the pictures over every picture shown from now on (their
+    // pixels stay valid until the next call), shown again at once.
+    void setOverlays(std::vector<ScreenOverlay> overlays);
     // The SDL event type the presenter posts after writing a frame.
     uint32_t frameEventType() const { return frameEvent_; }
     // Main thread: the posted frame event was taken from the queue.
@@ -120,6 +128,9 @@ private:
     // Under mutex_: writes the frame into the lent memory.
     void write(const gfx::Surface& frame, bool frameChanged);
     void postFrameEvent();
+    // Main thread.
+    std::vector<ScreenOverlay> overlays_;
+    bool overlaysNew_ = false;
 
     ScreenMode mode_ = ScreenMode::Window;
     // The presentation kernel's calibration for the expected frame size,
