@@ -1,18 +1,22 @@
 // `lumio render` and `lumio list`: headless, reproducible renders of a
-// display into numbered 8-bit PNG files, and the displays of the settings folder.
+// display into numbered 8-bit PNG files or an animated GIF, and the displays
+// of the settings folder.
 #include "apps/lumio/render.h"
 
 #include <lodepng.h>
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "apps/lumio/exit_codes.h"
+#include "apps/lumio/host/gif_file.h"
 #include "platform/files.h"
+#include "runtime/display_run.h"
 #include "runtime/render.h"
 #include "runtime/saver_start.h"
 #include "runtime/store_link.h"
@@ -23,10 +27,11 @@ namespace lumio::app {
 
 namespace {
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: lumio render [--display NAME|FILE] --size WxH --frames N --seed S [--every K] [--overlays] --out DIR\n"
-                 "       lumio list\n");
+// A refusal of the arguments, in one line.
+int refuse(const char* what, std::string_view detail) {
+    std::fprintf(stderr, "lumio render: %s%.*s (lumio render --help lists the options)\n", what,
+                 static_cast<int>(detail.size()), detail.data());
+    return kExitUsage;
 }
 
 bool parseNumber(std::string_view text, uint32_t& out) {
@@ -49,58 +54,56 @@ bool parseSize(std::string_view text, int& width, int& height) {
 
 struct RenderArgs {
     std::string display;
-    RenderRequest request;
-    std::string out;
+    RenderRequest request{.width = 640, .height = 480, .frames = 100, .every = 1, .seed = 1};
+    std::string out; // PNG files into this folder
+    std::string gif; // one animated GIF
 };
 
 // Answers 0 when the arguments are sound, else the exit code (after a message).
+// Every option takes one dash or two, its value as the next word or after "=".
 int parseRenderArgs(int argc, char** argv, RenderArgs& args) {
-    bool haveSize = false, haveFrames = false, haveSeed = false;
     for (int i = 0; i < argc; ++i) {
-        const std::string_view opt = argv[i];
-        if (opt == "--overlays") {
+        const std::string_view arg = argv[i];
+        if (arg.size() < 2 || arg[0] != '-') return refuse("unexpected argument ", arg);
+        std::string_view opt = arg.substr(arg[1] == '-' ? 2 : 1), value;
+        if (opt == "overlays") {
             args.request.overlays = true;
             continue;
         }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "lumio render: %s needs a value\n", argv[i]);
-            return kExitUsage;
+        if (const std::size_t eq = opt.find('='); eq != std::string_view::npos) {
+            value = opt.substr(eq + 1);
+            opt = opt.substr(0, eq);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            return refuse("a value is missing after ", arg);
         }
-        const std::string_view value = argv[++i];
         bool ok = true;
-        if (opt == "--display") {
+        if (opt == "display") {
             args.display = value;
             ok = !value.empty();
-        } else if (opt == "--size") {
-            ok = haveSize = parseSize(value, args.request.width, args.request.height);
-            if (!ok) {
-                std::fprintf(stderr, "lumio render: bad size \"%s\": give WIDTHxHEIGHT, each 1..%d\n", argv[i],
-                             kRenderMaxSide);
-                return kExitUsage;
-            }
-        } else if (opt == "--frames") {
-            ok = haveFrames = parseNumber(value, args.request.frames) && args.request.frames > 0;
-        } else if (opt == "--seed") {
-            ok = haveSeed = parseNumber(value, args.request.seed);
-        } else if (opt == "--every") {
+        } else if (opt == "size") {
+            if (!parseSize(value, args.request.width, args.request.height))
+                return refuse(("give the size as WIDTHxHEIGHT, each 1.." + std::to_string(kRenderMaxSide) + ", not ").c_str(),
+                              value);
+        } else if (opt == "frames") {
+            ok = parseNumber(value, args.request.frames) && args.request.frames > 0;
+        } else if (opt == "seed") {
+            ok = parseNumber(value, args.request.seed);
+        } else if (opt == "every") {
             ok = parseNumber(value, args.request.every) && args.request.every > 0;
-        } else if (opt == "--out") {
+        } else if (opt == "out") {
             args.out = value;
             ok = !value.empty();
+        } else if (opt == "gif") {
+            args.gif = value;
+            ok = !value.empty();
         } else {
-            std::fprintf(stderr, "lumio render: unknown option %s\n", argv[i - 1]);
-            usage();
-            return kExitUsage;
+            return refuse("unknown option ", arg);
         }
-        if (!ok) {
-            std::fprintf(stderr, "lumio render: bad value \"%s\" for %s\n", argv[i], argv[i - 1]);
-            return kExitUsage;
-        }
+        if (!ok) return refuse(("bad value for --" + std::string(opt) + ": ").c_str(), value);
     }
-    if (!haveSize || !haveFrames || !haveSeed || args.out.empty()) {
-        usage();
-        return kExitUsage;
-    }
+    if (args.out.empty() && args.gif.empty()) return refuse("say where the frames go: --out DIR or --gif FILE", "");
     return 0;
 }
 
@@ -170,10 +173,14 @@ int runRender(int argc, char** argv) {
             link.showInstead(args.display);
         }
     }
-    if (!createFolders(args.out)) {
+    if (!args.out.empty() && !createFolders(args.out)) {
         std::fprintf(stderr, "lumio render: cannot create the folder %s\n", args.out.c_str());
         return kExitWrite;
     }
+    // Each GIF frame stays as long as the frames it stands for took.
+    const uint32_t delayCs = std::min<uint32_t>(args.request.every * (RunConfig{}.virtualFrameMs / 10), 65535);
+    std::optional<GifFile> gif;
+    if (!args.gif.empty()) gif.emplace(args.request.width, args.request.height, static_cast<uint16_t>(delayCs));
 
     bool writeFailed = false;
     bool damaged = false;
@@ -183,6 +190,12 @@ int runRender(int argc, char** argv) {
             damaged = true;
             return false;
         }
+        if (gif && !gif->add(picture, colours)) {
+            std::fprintf(stderr, "lumio render: cannot make the GIF %s: %s\n", args.gif.c_str(), gif->error().c_str());
+            writeFailed = true;
+            return false;
+        }
+        if (args.out.empty()) return true;
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06u.png", n);
         const std::string path = joinPath(args.out, name);
@@ -193,6 +206,14 @@ int runRender(int argc, char** argv) {
         }
         return true;
     });
+    if (gif && !writeFailed && !damaged && written > 0) {
+        const std::string bytes = gif->finish();
+        if (bytes.empty() || !writeFileAtomic(args.gif, bytes)) {
+            std::fprintf(stderr, "lumio render: cannot write %s: %s\n", args.gif.c_str(),
+                         bytes.empty() ? gif->error().c_str() : describeFileFailure(lastFileFailure()).c_str());
+            writeFailed = true;
+        }
+    }
     installed.restore();
     if (damaged) {
         std::fprintf(stderr, "lumio render: the display \"%s\" is damaged or holds no module\n",
@@ -204,13 +225,15 @@ int runRender(int argc, char** argv) {
         return kExitDamaged;
     }
     if (writeFailed) return kExitWrite;
-    std::printf("%lld frames written to %s\n", static_cast<long long>(written), args.out.c_str());
+    if (!args.out.empty())
+        std::printf("%lld frames written to %s\n", static_cast<long long>(written), args.out.c_str());
+    if (gif) std::printf("%lld frames written to %s\n", static_cast<long long>(written), args.gif.c_str());
     return 0;
 }
 
-int runList(int argc, char**) {
+int runList(int argc, char** argv) {
     if (argc != 0) {
-        usage();
+        std::fprintf(stderr, "lumio list: it takes no arguments, not %s (lumio list --help)\n", argv[0]);
         return kExitUsage;
     }
     // Like every role, listing starts the store: a first run creates the

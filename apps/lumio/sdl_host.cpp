@@ -9,7 +9,6 @@
 
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +22,7 @@
 #include "apps/lumio/exit_codes.h"
 #include "apps/lumio/host/message_texture.h"
 #include "apps/lumio/host/sdl_beep.h"
+#include "apps/lumio/host/saver_args.h"
 #include "apps/lumio/host/sdl_keys.h"
 #include "apps/lumio/host/sdl_screen.h"
 #include "apps/lumio/host/x_errors.h"
@@ -61,112 +61,6 @@ constexpr uint32_t kResizeSettleMs = 150;
 constexpr int kWindowGoneGraceMs = 150;
 // Pointer jitter does not end a full-screen run.
 constexpr int kMouseSlack = 3;
-
-struct SaverArgs {
-    ScreenMode mode = ScreenMode::Window;
-    uint64_t windowId = 0;
-    bool root = false;
-    std::string display; // --display NAME
-    std::string file;    // FILE.LUM
-};
-
-void usage(std::FILE* to) {
-    std::fprintf(to,
-                 "usage: lumio [--fullscreen | --window-id ID | --root] [--display NAME | FILE.LUM]\n"
-                 "       lumio render ...   frames to PNG files without a screen\n"
-                 "       lumio list         the saved displays\n"
-                 "  (no option)      the active display in a window; a resize restarts it\n"
-                 "  --fullscreen     over every monitor; a key, click or mouse movement ends it\n"
-                 "  --window-id ID   inside the X window ID (decimal or 0x...), as XScreenSaver hands out;\n"
-                 "                   the variable XSCREENSAVER_WINDOW does the same\n"
-                 "  --root           inside XSCREENSAVER_WINDOW, or the root window without it\n"
-                 "  --display NAME   play the saved display NAME instead of the active one\n"
-                 "  FILE.LUM         try out a display file (as \"%s\")\n",
-                 std::string(kTestingDisplay).c_str());
-}
-
-bool parseWindowId(const char* text, uint64_t& id) {
-    if (!text || !*text) return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(text, &end, 0);
-    if (errno != 0 || *end != '\0' || v == 0 || text[0] == '-') return false;
-    id = v;
-    return true;
-}
-
-// The value of "--name VALUE" or "--name=VALUE"; null when `arg` is not it.
-const char* optionValue(int argc, char** argv, int& i, std::string_view name, bool& missing) {
-    const std::string_view arg = argv[i];
-    if (arg == name) {
-        if (i + 1 >= argc) {
-            missing = true;
-            return nullptr;
-        }
-        return argv[++i];
-    }
-    if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=')
-        return argv[i] + name.size() + 1;
-    return nullptr;
-}
-
-// Answers -1 to go on, else the exit code (after a message).
-int parseArgs(int argc, char** argv, SaverArgs& a) {
-    bool fullScreen = false, windowGiven = false;
-    for (int i = 0; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        bool missing = false;
-        if (arg == "--help" || arg == "-h") {
-            usage(stdout);
-            return 0;
-        }
-        if (arg == "--fullscreen" || arg == "-fullscreen") {
-            fullScreen = true;
-        } else if (arg == "--root" || arg == "-root") {
-            a.root = true;
-        } else if (const char* v = optionValue(argc, argv, i, arg.starts_with("--") ? "--window-id" : "-window-id", missing)) {
-            if (!parseWindowId(v, a.windowId)) {
-                std::fprintf(stderr, "lumio: \"%s\" is not a window id (give it in decimal or as 0x...)\n", v);
-                return kExitUsage;
-            }
-            windowGiven = true;
-        } else if (const char* d = optionValue(argc, argv, i, "--display", missing)) {
-            a.display = d;
-        } else if (missing) {
-            std::fprintf(stderr, "lumio: %s needs a value\n", argv[i]);
-            return kExitUsage;
-        } else if (arg.starts_with("-")) {
-            std::fprintf(stderr, "lumio: unknown option %s\n", argv[i]);
-            usage(stderr);
-            return kExitUsage;
-        } else if (a.file.empty()) {
-            a.file = argv[i];
-        } else {
-            std::fprintf(stderr, "lumio: one display file at a time\n");
-            return kExitUsage;
-        }
-    }
-    if (!a.display.empty() && !a.file.empty()) {
-        std::fprintf(stderr, "lumio: give a display name or a display file, not both\n");
-        return kExitUsage;
-    }
-    if (fullScreen + windowGiven + a.root > 1) {
-        std::fprintf(stderr, "lumio: --fullscreen, --window-id and --root exclude each other\n");
-        return kExitUsage;
-    }
-    if (fullScreen) a.mode = ScreenMode::FullScreen;
-    // XScreenSaver names the window it hands over in the environment.
-    const char* handed = std::getenv("XSCREENSAVER_WINDOW");
-    if (!windowGiven && !fullScreen && handed && *handed) {
-        if (!parseWindowId(handed, a.windowId)) {
-            std::fprintf(stderr, "lumio: XSCREENSAVER_WINDOW=\"%s\" is not a window id\n", handed);
-            return kExitUsage;
-        }
-        windowGiven = true;
-    }
-    if (windowGiven || a.root) a.mode = ScreenMode::Foreign;
-    return -1;
-}
 
 // Whether the display of that name loads (into a scratch record, so nothing
 // of the run is touched).
@@ -493,7 +387,11 @@ int runSaver(int argc, char** argv) {
     // First, before any thread: every signal that ends the saver goes to the watcher.
     const Ending ending;
     SaverArgs args;
-    if (const int code = parseArgs(argc, argv, args); code >= 0) return code;
+    std::string error;
+    if (!parseSaverArgs(argc, argv, std::getenv("XSCREENSAVER_WINDOW"), args, error)) {
+        std::fprintf(stderr, "lumio: %s\n", error.c_str());
+        return kExitUsage;
+    }
 
     StoreLink link;
     TestDisplayInstall test;
@@ -514,7 +412,6 @@ int runSaver(int argc, char** argv) {
         return kExitNoVideo;
     }
     ScreenRequest request;
-    std::string error;
     if (!screenPathFromEnvironment(request.path, error)) {
         std::fprintf(stderr, "lumio: %s\n", error.c_str());
         return kExitUsage;
@@ -549,6 +446,9 @@ int runSaver(int argc, char** argv) {
     resetRunState();
     // The display file, if any, is installed already (chooseDisplay).
     saverWindowCreated(block, {}, systemClock().ticks(), test);
+    // XScreenSaver's -fps and -delay, over what the options said.
+    if (args.showFrameRate) runState().frameRateShown.store(1);
+    if (args.animationDelay) runState().animationDelay.store(*args.animationDelay);
     const bool fullScreen = args.mode == ScreenMode::FullScreen;
     // A window over the whole virtual screen counts as a full-screen saver.
     if (fullScreen) block.setFullScreenCount(block.fullScreenCount() + 1);

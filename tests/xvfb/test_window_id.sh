@@ -41,6 +41,10 @@ play_into() {
 RESIZE_TO=240x180 play_into "--window-id" "$LUMIO_BIN" --window-id "$id" --display "[D] Bezier"
 hex="$(printf '0x%x' "$id")"
 play_into "XSCREENSAVER_WINDOW" env XSCREENSAVER_WINDOW="$hex" "$LUMIO_BIN" --root --display "[D] Bezier"
+# XScreenSaver's settings preview appends its window to the programs line
+# (`lumio --root`): the window given wins, here over the root window and over
+# a stale XSCREENSAVER_WINDOW.
+play_into "--root --window-id" env XSCREENSAVER_WINDOW=0x7ffffff0 "$LUMIO_BIN" -root -fps --root --window-id "$hex"
 
 # A window id that names no window is refused with a message.
 rc=0

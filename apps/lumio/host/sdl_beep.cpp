@@ -1,10 +1,34 @@
 #include "apps/lumio/host/sdl_beep.h"
 
+#include <dlfcn.h>
+
 #include <vector>
+
+// ALSA's error handler: it takes printf-style arguments.
+extern "C" {
+static void lumioQuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+}
 
 namespace lumio {
 
 namespace {
+
+// SDL tries ALSA when no sound server answers, and ALSA prints every step
+// of its failure on standard error where there is no sound card. A missing
+// output is no fault of the saver's: ALSA is told to keep quiet first (SDL
+// loads the same library, which stays loaded for the process).
+void quietAlsa() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!alsa) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(lumioQuietAlsa);
+        return true;
+    }();
+    (void)done;
+}
+
 constexpr int kRate = 44100;
 constexpr int16_t kLevel = 6000; // well below full scale: a hint, not an alarm
 constexpr uint32_t kLongestToneMs = 2000;
@@ -13,6 +37,7 @@ constexpr uint32_t kLongestToneMs = 2000;
 bool SdlBeep::open() {
     if (tried_) return device_ != 0;
     tried_ = true;
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = kRate;

@@ -1,8 +1,9 @@
 #pragma once
 // Beep(frequency, duration) on Linux: a square wave queued on SDL's default
-// audio output. Without an audio device the tones are simply not played. The
-// output is opened at the first tone: most runs never beep, and an open
-// output keeps a thread of its own busy and costs time at the start.
+// audio output. Without an audio device the tones are simply not played, and
+// nothing is said. The output is opened at the first tone: most runs never
+// beep, and an open output keeps a thread of its own busy and costs time at
+// the start.
 #include <SDL.h>
 
 #include <cstdint>
