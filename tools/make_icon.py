@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Writes resources/lumio.ico: 32x32 and 16x16 images (32-bit, with an AND mask)
-of colour rings on black, drawn here so the icon needs no image editor."""
+of colour rings on black, drawn here so the icon needs no image editor.
+With --png SIZE PATH: the same rings as a PNG with alpha (the Linux icon),
+its edge smoothed by 4 x 4 samples a pixel."""
 import math
 import struct
 import sys
+import zlib
 
 
 def ring_colour(x, y, size):
@@ -48,5 +51,33 @@ def main(path):
         f.write(out)
 
 
+def png(size, path):
+    n = 4
+    raw = bytearray()
+    for y in range(size):
+        raw.append(0)  # no row filter
+        for x in range(size):
+            total, inside = [0, 0, 0], 0
+            for sy in range(n):
+                for sx in range(n):
+                    c = ring_colour((x * n + sx) / n, (y * n + sy) / n, size - 1 + 1.0 / n)
+                    if c is not None:
+                        inside += 1
+                        total = [t + v for t, v in zip(total, c)]
+            rgb = [t // inside for t in total] if inside else [0, 0, 0]
+            raw += bytes(rgb + [255 * inside // (n * n)])
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    out += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(out)
+
+
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "resources/lumio.ico")
+    if len(sys.argv) == 4 and sys.argv[1] == "--png":
+        png(int(sys.argv[2]), sys.argv[3])
+    else:
+        main(sys.argv[1] if len(sys.argv) > 1 else "resources/lumio.ico")
