@@ -4,6 +4,7 @@
 #                     factory displays (without a screen: render them to PNG files under build/linux/run-frames)
 #   ./lumio.sh test   install what is missing, build both presets, run every test
 #   ./lumio.sh build  install what is missing and build both presets
+#   ./lumio.sh gallery  build the saver, render every factory display into docs/gallery/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -119,6 +120,11 @@ case "$cmd" in
         fi
         run_saver "$@"
         ;;
+    gallery)
+        install_packages "${RUN_PACKAGES[@]}" imagemagick
+        build_saver
+        LUMIO_BIN="build/linux/lumio" tools/gallery.sh "$@"
+        ;;
     test)
         install_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
         build_preset windows
@@ -130,7 +136,7 @@ case "$cmd" in
         ctest --preset linux -j "$(nproc)" --repeat until-pass:3 "$@"
         ;;
     *)
-        echo "usage: $0 run|test|build" >&2
+        echo "usage: $0 run|test|build|gallery" >&2
         exit 2
         ;;
 esac
