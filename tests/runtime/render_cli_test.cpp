@@ -163,14 +163,30 @@ TEST_F(RenderCommand, TheFactoryRandomDisplaySwitchesEverySixteenSeconds) {
     EXPECT_EQ(idat(1349), black); // the next switch
 }
 
+// What is not given has its default: 640x480, 100 frames, every one, seed 1;
+// options take one dash or two and "=".
+TEST_F(RenderCommand, DefaultsStandInForWhatIsNotGiven) {
+    ASSERT_EQ(lumio("render --display '[D] Bezier' --frames 3 --every 2 --seed 1 --out " + tmp.path("given")), 0);
+    ASSERT_EQ(lumio("render -display '[D] Bezier' -frames=3 --every=2 --out=" + tmp.path("defaults")), 0);
+    const auto given = frames("given"), defaults = frames("defaults");
+    ASSERT_EQ(defaults.size(), 2u);
+    EXPECT_EQ(defaults, given);
+    const std::string ihdr = pngChunks(defaults[0])["IHDR"];
+    ASSERT_GE(ihdr.size(), 8u);
+    EXPECT_EQ(ihdr.substr(0, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8)); // 640 x 480
+    ASSERT_EQ(lumio("render --display '[D] Bezier' --size 32x24 --out " + tmp.path("hundred")), 0);
+    EXPECT_EQ(frames("hundred").size(), 100u);
+}
+
 TEST_F(RenderCommand, RefusalsHaveMessagesAndExitCodes) {
     std::string text;
     const std::string common = " --frames 2 --seed 1 --out " + tmp.path("x");
     EXPECT_EQ(lumio("render --size 0x10" + common, &text), 2);
-    EXPECT_NE(text.find("bad size"), std::string::npos) << text;
+    EXPECT_NE(text.find("give the size as WIDTHxHEIGHT"), std::string::npos) << text;
     EXPECT_EQ(lumio("render --size 20000x10" + common), 2);
     EXPECT_EQ(lumio("render --size 64" + common), 2);
-    EXPECT_EQ(lumio("render --size 64x48 --frames 2 --out " + tmp.path("x")), 2); // no seed
+    EXPECT_EQ(lumio("render --size 64x48 --frames 2 --seed 1", &text), 2); // nowhere to write
+    EXPECT_NE(text.find("--out DIR or --gif FILE"), std::string::npos) << text;
 
     EXPECT_EQ(lumio("render --display 'No Such Display' --size 64x48" + common, &text), 3);
     EXPECT_NE(text.find("no display named \"No Such Display\""), std::string::npos) << text;

@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "apps/lumio/host/screen_overlay.h"
+#include "apps/lumio/host/indexed_output.h"
 #include "gfx/colour.h"
 
 namespace lumio {
 
-class GlLookup {
+class GlLookup final : public IndexedOutput {
 public:
     // A context on the window, which was made with SDL_WINDOW_OPENGL. Null
     // (and `error` filled) when there is no usable OpenGL 2 context.
     static std::unique_ptr<GlLookup> create(SDL_Window* window, std::string& error);
-    ~GlLookup();
+    ~GlLookup() override;
     GlLookup(const GlLookup&) = delete;
     GlLookup& operator=(const GlLookup&) = delete;
 
@@ -37,18 +37,15 @@ public:
     bool vsync() const { return vsync_; }
 
     // A frame texture of this size (kept while the size stays).
-    bool resize(int width, int height);
-    // `stride` bytes per row, top row first.
-    void uploadFrame(const uint8_t* pixels, int stride);
-    void uploadColours(const gfx::ColourTable& colours);
-    // The pictures every draw puts over the frame, uploaded now.
-    void setOverlays(std::span<const ScreenOverlay> overlays);
+    bool resize(int width, int height) override;
+    void uploadFrame(const uint8_t* pixels, int stride) override;
+    void uploadColours(const gfx::ColourTable& colours) override;
+    // Uploaded now; every draw puts them over the frame.
+    void setOverlays(std::span<const ScreenOverlay> overlays) override;
     // Draws the frame over the whole drawable, the overlays over it, and swaps.
-    void draw();
-    // Shows black (before the first frame).
-    void clear();
-    // The drawable's size in pixels.
-    void drawableSize(int& width, int& height) const;
+    void draw() override;
+    void clear() override;
+    void drawableSize(int& width, int& height) const override;
 
     struct Api; // the OpenGL entry points, loaded at run time
 

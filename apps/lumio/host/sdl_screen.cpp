@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "apps/lumio/host/gl_lookup.h"
+#include "apps/lumio/host/x_colormap.h"
 
 namespace lumio {
 
@@ -46,9 +47,10 @@ int noteXError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// Whether the id names a window, and its size, asked without Xlib's default
-// answer to a bad id (which ends the process).
-bool xWindowSize(uint64_t id, int& width, int& height) {
+// Whether the id names a window, its size and whether it shows through a
+// colormap of ours (paletteDepth), asked without Xlib's default answer to a bad id (which
+// ends the process).
+bool xWindowFacts(uint64_t id, int& width, int& height, bool& palette) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     XErrorHandler previous = XSetErrorHandler(noteXError);
@@ -57,11 +59,14 @@ bool xWindowSize(uint64_t id, int& width, int& height) {
     const Status ok = XGetWindowAttributes(display, static_cast<Window>(id), &attributes);
     XSync(display, False);
     XSetErrorHandler(previous);
+    const bool found = ok != 0 && g_xError == 0;
+    if (found) {
+        width = attributes.width;
+        height = attributes.height;
+        palette = paletteDepth(display, attributes.depth);
+    }
     XCloseDisplay(display);
-    if (ok == 0 || g_xError != 0) return false;
-    width = attributes.width;
-    height = attributes.height;
-    return true;
+    return found;
 }
 
 // What the X server offers, asked once before the window is made.
@@ -76,12 +81,16 @@ struct XServerFacts {
     // window-manager conventions ask). Without one SDL would wait 100 ms for
     // an answer to a full-screen request that nobody gives.
     bool windowManager = true;
+    // The screen's windows are 8 bits deep, and it offers PseudoColor:
+    // only the colormap path shows the palette's colours there.
+    bool paletteVisual = false;
 };
 
 XServerFacts askXServer() {
     XServerFacts facts;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return facts;
+    facts.paletteVisual = paletteDepth(display, DefaultDepth(display, DefaultScreen(display)));
     facts.directRendering = false;
     for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
         int opcode = 0, event = 0, error = 0;
@@ -166,15 +175,17 @@ std::unique_ptr<SdlScreen> SdlScreen::open(const ScreenRequest& request, std::st
     // under it can end the process).
     ScreenPath path = request.mode == ScreenMode::Foreign ? ScreenPath::Surface : request.path;
     if (path == ScreenPath::Auto) path = facts.directRendering ? ScreenPath::Gl : ScreenPath::Surface;
-    const uint32_t gl = path == ScreenPath::Gl ? SDL_WINDOW_OPENGL : 0;
     char text[64];
     int expectedWidth = request.width, expectedHeight = request.height;
+    bool palette = request.mode != ScreenMode::Foreign && facts.paletteVisual;
     if (request.mode == ScreenMode::Foreign &&
-        !xWindowSize(request.foreignWindow, expectedWidth, expectedHeight)) {
+        !xWindowFacts(request.foreignWindow, expectedWidth, expectedHeight, palette)) {
         std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(request.foreignWindow));
         error = std::string("there is no X window ") + text + " to draw into";
         return nullptr;
     }
+    if (palette) path = ScreenPath::Colormap;
+    const uint32_t gl = path == ScreenPath::Gl ? SDL_WINDOW_OPENGL : 0;
     if (request.mode == ScreenMode::FullScreen) {
         const SDL_Rect all = virtualScreen();
         expectedWidth = all.w, expectedHeight = all.h;
@@ -225,8 +236,9 @@ std::unique_ptr<SdlScreen> SdlScreen::open(const ScreenRequest& request, std::st
     if (!s->openPath(path, error)) return nullptr;
     // Auto took OpenGL for direct rendering; a driver that renders in
     // software all the same is dearer than the window surface.
-    if (request.path == ScreenPath::Auto && s->gl_ && s->gl_->software()) {
-        s->gl_.reset();
+    if (request.path == ScreenPath::Auto && path == ScreenPath::Gl &&
+        static_cast<const GlLookup&>(*s->indexed_).software()) {
+        s->indexed_.reset();
         if (!s->openPath(ScreenPath::Surface, error)) return nullptr;
     }
     SDL_DisplayMode display{};
@@ -242,10 +254,12 @@ std::unique_ptr<SdlScreen> SdlScreen::open(const ScreenRequest& request, std::st
 
 // Makes the path's output and shows black.
 bool SdlScreen::openPath(ScreenPath path, std::string& error) {
-    if (path == ScreenPath::Gl) {
-        gl_ = GlLookup::create(window_, error);
-        if (!gl_) return false;
-        gl_->clear();
+    path_ = path;
+    if (path == ScreenPath::Gl || path == ScreenPath::Colormap) {
+        if (path == ScreenPath::Gl) indexed_ = GlLookup::create(window_, error);
+        else indexed_ = XColormap::create(window_, error);
+        if (!indexed_) return false;
+        indexed_->clear();
         return true;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -264,7 +278,7 @@ SdlScreen::~SdlScreen() {
         pixels_ = nullptr;
     }
     if (staging_) SDL_FreeSurface(staging_);
-    gl_.reset();
+    indexed_.reset();
     // A foreign window stays: SDL only lets go of it.
     if (window_) SDL_DestroyWindow(window_);
     if (mode_ == ScreenMode::FullScreen) SDL_ShowCursor(SDL_ENABLE);
@@ -272,7 +286,7 @@ SdlScreen::~SdlScreen() {
 
 void SdlScreen::outputSize(int& width, int& height) const {
     width = height = 0;
-    if (gl_) gl_->drawableSize(width, height);
+    if (indexed_) indexed_->drawableSize(width, height);
     if (width <= 0 || height <= 0) SDL_GetWindowSize(window_, &width, &height);
 }
 
@@ -305,7 +319,7 @@ bool SdlScreen::prepare(int width, int height) {
         width_ = width;
         height_ = height;
     }
-    if (gl_) return gl_->resize(width, height);
+    if (indexed_) return indexed_->resize(width, height);
     if (calibration_.valid()) calibration_.wait();
     // Measured already when the size is the one expected, else here.
     method_ = gfx::presentMethodFor(width, height);
@@ -320,7 +334,7 @@ void SdlScreen::postFrameEvent() {
 }
 
 void SdlScreen::write(const gfx::Surface& frame, bool frameChanged) {
-    if (gl_) {
+    if (indexed_) {
         if (frameChanged || frameCopy_.empty()) {
             frameStride_ = frame.stride();
             frameCopy_.assign(frame.data(), frame.data() + size_t(frame.stride()) * size_t(frame.height()));
@@ -366,9 +380,9 @@ void SdlScreen::redraw(const gfx::Surface& frame) {
 
 void SdlScreen::setOverlays(std::vector<ScreenOverlay> overlays) {
     overlays_ = std::move(overlays);
-    if (gl_) {
-        // Uploaded once; every draw puts them over the frame.
-        gl_->setOverlays(overlays_);
+    if (indexed_) {
+        // Taken once; every draw puts them over the frame.
+        indexed_->setOverlays(overlays_);
         overlaysNew_ = true;
     } else {
         // The window's memory holds the old ones: the frame is expanded anew.
@@ -377,17 +391,19 @@ void SdlScreen::setOverlays(std::vector<ScreenOverlay> overlays) {
 }
 
 bool SdlScreen::show() {
-    if (gl_) {
+    if (indexed_) {
+        // Put again at the next turn, when the frame lock is had.
+        if (indexed_->exposed()) redraw_.store(1);
         {
             std::lock_guard lock(mutex_);
             // Before the first present there is no frame to put them over.
             if (!written_ && !(overlaysNew_ && presented_)) return false;
-            if (frameNew_) gl_->uploadFrame(frameCopy_.data(), frameStride_);
-            if (coloursNew_) gl_->uploadColours(colours_);
+            if (frameNew_) indexed_->uploadFrame(frameCopy_.data(), frameStride_);
+            if (coloursNew_) indexed_->uploadColours(colours_);
             written_ = frameNew_ = coloursNew_ = false;
         }
         overlaysNew_ = false;
-        gl_->draw();
+        indexed_->draw();
         return true;
     }
     void* lent = nullptr;

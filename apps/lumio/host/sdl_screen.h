@@ -13,6 +13,9 @@
 //   changed, the colours at every palette step, and a shader looks them up.
 //   Chosen where the X server offers direct rendering.
 // LUMIO_PRESENT=surface or LUMIO_PRESENT=gl in the environment forces one.
+// - On an 8-bit PseudoColor visual neither works, and the screen is a palette
+//   device as the saver was made for: a colormap of our own (XColormap) is
+//   animated under pixels put only when the frame changed. Always taken there.
 //
 // SDL wants its windows and contexts used from the thread that made them,
 // while the run presents from its display and palette threads. So the main
@@ -41,7 +44,7 @@
 
 namespace lumio {
 
-class GlLookup;
+class IndexedOutput;
 
 enum class ScreenMode {
     Window,     // a resizable window of our own
@@ -54,6 +57,7 @@ enum class ScreenPath {
     Auto,    // OpenGL where the X server renders directly, else the window surface
     Surface, // the window surface
     Gl,      // OpenGL, also when it is software rendering
+    Colormap, // an 8-bit PseudoColor visual's colormap (never asked for: the visual decides)
 };
 
 struct ScreenRequest {
@@ -80,8 +84,8 @@ public:
 
     SDL_Window* window() const { return window_; }
     ScreenMode mode() const { return mode_; }
-    // The path taken: Surface or Gl.
-    ScreenPath path() const { return gl_ ? ScreenPath::Gl : ScreenPath::Surface; }
+    // The path taken: Surface, Gl or Colormap.
+    ScreenPath path() const { return path_; }
     // The drawable size in pixels now.
     void outputSize(int& width, int& height) const;
     // The screen's refresh interval (the display mode's rate; 60 Hz where
@@ -137,7 +141,9 @@ private:
     // measured while the window opens (prepare() waits for it).
     std::future<void> calibration_;
     SDL_Window* window_ = nullptr;
-    std::unique_ptr<GlLookup> gl_;
+    ScreenPath path_ = ScreenPath::Surface;
+    // The OpenGL and colormap paths: the frame and its colours apart.
+    std::unique_ptr<IndexedOutput> indexed_;
     double refreshMs_ = 1000.0 / 60;
     Lender lender_;
     uint32_t frameEvent_ = 0;
@@ -156,7 +162,7 @@ private:
     int pitch_ = 0;
     SDL_Surface* staging_ = nullptr;
     gfx::PresentMethod method_;
-    // The OpenGL path: the 8-bit frame and what changed since the last show.
+    // The OpenGL and colormap paths: the 8-bit frame and what changed since the last show.
     std::vector<uint8_t> frameCopy_;
     int frameStride_ = 0;
     bool frameNew_ = false, coloursNew_ = false;
