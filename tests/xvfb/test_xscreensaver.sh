@@ -4,37 +4,15 @@
 # and "Active" stays as it was.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/users.sh"
-if ! command -v xscreensaver >/dev/null; then
-    [ "$(id -u)" -eq 0 ] || { echo "SKIP: XScreenSaver is not installed, and only root may install it"; exit 77; }
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q xscreensaver >/dev/null ||
-        fail "XScreenSaver could not be installed"
-fi
+source "$(dirname "$0")/xscreensaver.sh"
 xvfb_begin xscreensaver 640x480x24
-chmod 755 "$TEST_DIR"
-user="$(test_user lumio-test)"
-user_home "$user" "$TEST_DIR/users/$user"
-reachable "$user" "$LUMIO_BIN" || { echo "SKIP: $user cannot reach $LUMIO_BIN"; exit 77; }
-cat >"$USER_HOME/.xscreensaver" <<XS
-mode: one
-selected: 0
-timeout: 24:00:00
-lock: False
-fade: False
-unfade: False
-splash: False
-verbose: True
-programs: "Lumio" $LUMIO_BIN --root \\n
-XS
-chown "$user" "$USER_HOME/.xscreensaver"
+xscreensaver_user lumio-test
 as_user "$user" "$LUMIO_BIN" list >/dev/null # the factory displays, and "Active"
 settings="$USER_HOME/config"
 before="$(saver_value "$settings" Active)"
 [ -n "$before" ] || fail "no Active display after the first run"
 
-user_command "$user" xscreensaver --no-splash
-"${COMMAND[@]}" >"$TEST_DIR/xscreensaver.log" 2>&1 &
-EXTRA_PIDS+=($!)
-for _ in $(seq 1 100); do as_user "$user" xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.1; done
+start_xscreensaver "\"Lumio\" $LUMIO_BIN --root"
 
 hangs=0 worst=0
 for cycle in $(seq 1 50); do

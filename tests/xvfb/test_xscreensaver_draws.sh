@@ -5,16 +5,9 @@
 # lumio.xml (a display, the frame rate, a pause), which reach lumio intact.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/users.sh"
-if ! command -v xscreensaver >/dev/null; then
-    [ "$(id -u)" -eq 0 ] || { echo "SKIP: XScreenSaver is not installed, and only root may install it"; exit 77; }
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q xscreensaver >/dev/null ||
-        fail "XScreenSaver could not be installed"
-fi
+source "$(dirname "$0")/xscreensaver.sh"
 xvfb_begin xscreensaver_draws 640x480x24
-chmod 755 "$TEST_DIR"
-user="$(test_user lumio-test)"
-user_home "$user" "$TEST_DIR/users/$user"
-reachable "$user" "$LUMIO_BIN" || { echo "SKIP: $user cannot reach $LUMIO_BIN"; exit 77; }
+xscreensaver_user lumio-test
 
 # The README's programs line, with this build's program.
 readme_line="$(grep -F '"Lumio"' "$LUMIO_SOURCE_DIR/README.md" | grep -F -- '--root' | head -n1)"
@@ -22,34 +15,6 @@ readme_line="$(grep -F '"Lumio"' "$LUMIO_SOURCE_DIR/README.md" | grep -F -- '--r
 program_line="$(sed "s|/path/to/build/linux/lumio|$LUMIO_BIN|; s|^ *||; s| *\\\\n\\\\ *\$||" <<<"$readme_line")"
 grep -q "^\"Lumio\" *$LUMIO_BIN --root\$" <<<"$program_line" || fail "unexpected programs line: $program_line"
 echo "ok: the README's programs line: $program_line"
-
-# start_xscreensaver PROGRAMS_LINE: XScreenSaver with Lumio as its only
-# program, chosen as the README says: mode one, selected its index (0).
-XS_PID=""
-start_xscreensaver() {
-    cat >"$USER_HOME/.xscreensaver" <<XS
-mode: one
-selected: 0
-timeout: 24:00:00
-lock: False
-fade: False
-unfade: False
-splash: False
-programs: $1 \\n
-XS
-    chown "$user" "$USER_HOME/.xscreensaver"
-    user_command "$user" xscreensaver --no-splash
-    "${COMMAND[@]}" >>"$TEST_DIR/xscreensaver.log" 2>&1 &
-    XS_PID=$!
-    EXTRA_PIDS+=("$XS_PID")
-    for _ in $(seq 1 100); do as_user "$user" xscreensaver-command -version >/dev/null 2>&1 && return 0; sleep 0.1; done
-    fail "XScreenSaver does not answer: $(tail -5 "$TEST_DIR/xscreensaver.log")"
-}
-stop_xscreensaver() {
-    as_user "$user" xscreensaver-command -exit >/dev/null 2>&1 || true
-    gone_within "$XS_PID" 5000 || kill "$XS_PID" 2>/dev/null || true
-    wait "$XS_PID" 2>/dev/null || true
-}
 
 # cycle N: activate, a moving picture on the screen, deactivate, no lumio left.
 LUMIO=""
