@@ -1,10 +1,12 @@
 # An 8-bit PseudoColor screen is a palette device: lumio shows its frames
 # through a colormap of its own and animates the colormap. With drawing
 # paused (F6) a series of screenshots shows the colours moving while not one
-# pixel value changes; in a window of another program (as XScreenSaver's on
-# such a screen) it draws too, and SIGTERM ends it cleanly.
+# pixel value changes; T's name box comes and goes over the picture; in a
+# window of another program (as XScreenSaver's on such a screen) it draws
+# too, and SIGTERM ends it cleanly.
 source "$(dirname "$0")/lib.sh"
-xvfb_begin pseudocolor 640x480x8
+xvfb_begin pseudocolor 1024x768x8
+source "$(dirname "$0")/../box_checks.sh"
 : "${LUMIO_XWIN:?LUMIO_XWIN must name the helper program}"
 
 # field NAME LINE: a value of `xwin pixels`.
@@ -37,6 +39,17 @@ done
 expect_eq "${#pixel_sets[@]}" 1 "8 screenshots while paused: not one pixel value changed"
 [ "${#colour_sets[@]}" -ge 4 ] || fail "the colours did not move: ${#colour_sets[@]} different pictures of 8"
 echo "ok: the colours moved: ${#colour_sets[@]} different pictures of 8, up to $lit_max pixels lit"
+xdotool key --window "$wid" F6 # drawing again
+
+# The name box, in the static colours, which the palette never moves.
+read -r w h <<<"$(window_size "$wid" | tr x ' ')"
+top_centre="60x14+$((w / 2 - 30))+6"
+box_before "$wid" "$top_centre"
+xdotool key --window "$wid" t
+expect_box "$wid" "$top_centre" "T's name at the top centre"
+xdotool key --window "$wid" t
+expect_box_gone "$wid" "$top_centre" "T again takes it away"
+
 kill -TERM "$LUMIO_PID"
 wait_exit "$LUMIO_PID" 10
 LUMIO_PID=""
