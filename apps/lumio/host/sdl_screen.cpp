@@ -48,8 +48,8 @@ int noteXError(Display*, XErrorEvent*) {
 }
 
 // Whether the id names a window, its size and whether it shows through a
-// colormap of ours (paletteDepth), asked without Xlib's default answer to a bad id (which
-// ends the process).
+// colormap of ours (paletteDepth), asked without Xlib's default answer to a
+// bad id (which ends the process).
 bool xWindowFacts(uint64_t id, int& width, int& height, bool& palette) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
