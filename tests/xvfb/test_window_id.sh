@@ -1,7 +1,7 @@
 # `lumio --window-id ID` and XSCREENSAVER_WINDOW: the saver draws into a window
 # another program made, and ends cleanly on SIGTERM, as XScreenSaver stops it.
 source "$(dirname "$0")/lib.sh"
-xvfb_begin window_id 640x480x24
+xvfb_begin window_id 800x600x24 # lumio's own window fits, for its top-right box
 
 : "${LUMIO_XWIN:?LUMIO_XWIN must name the helper program}"
 "$LUMIO_XWIN" make 320 240 >"$TEST_DIR/id.txt" &
@@ -52,3 +52,20 @@ rc=0
 [ "$rc" -ne 0 ] || fail "a window id naming no window was accepted"
 grep -q "window" "$TEST_DIR/out.txt" || fail "no message for a bad window id: $(cat "$TEST_DIR/out.txt")"
 echo "ok: a window id naming no window is refused ($(head -n1 "$TEST_DIR/out.txt"))"
+
+# XScreenSaver's -fps: the frame-rate read-out from the start, at the top
+# right, and Escape takes it away as it would have put it there.
+source "$(dirname "$0")/../box_checks.sh"
+"$LUMIO_BIN" -fps --display "[D] Plasma" >"$TEST_DIR/out.txt" 2>&1 &
+LUMIO_PID=$!
+wid=""
+for _ in $(seq 1 50); do wid="$(xdotool search --name "Iridescent" 2>/dev/null | head -n1 || true)"; [ -n "$wid" ] && break; sleep 0.1; done
+[ -n "$wid" ] || { cat "$TEST_DIR/out.txt" >&2; fail "-fps: no saver window"; }
+read -r w _ <<<"$(window_size "$wid" | tr x ' ')"
+expect_box "$wid" "40x14+$((w - 44))+6" "-fps: the frame rate at the top right"
+xdotool key --window "$wid" Escape
+expect_box_gone "$wid" "40x14+$((w - 44))+6" "-fps: Escape takes it away"
+kill -TERM "$LUMIO_PID"
+wait_exit "$LUMIO_PID" 10
+LUMIO_PID=""
+expect_eq "$EXIT_CODE" 0 "-fps: SIGTERM ends it with exit code 0"
