@@ -16,8 +16,12 @@ SequencerPanel::SequencerPanel(ConfigSession& session, ViewTimer& updateTimer, V
 
 void SequencerPanel::fill() {
     std::vector<std::string> playable;
-    for (std::string& name : ListDisplayNames())
+    for (std::string& name : ListDisplayNames()) {
+        // "Preview" and a try-out are whatever was edited last, gone or
+        // rewritten by the time the sequence plays them.
+        if (name == kPreviewDisplay || name == kTestingDisplay) continue;
         if (!HasSequencer(name) && !HasRandomModule(name)) playable.push_back(std::move(name));
+    }
     // In the order the other lists of displays show them.
     DisplayList sorted;
     sorted.fill(std::move(playable));

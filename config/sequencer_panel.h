@@ -1,7 +1,7 @@
 #pragma once
 // The Sequencer panel of the Edit Displays page: the saved displays that may
 // be played ("Available": neither sequences nor random displays, so
-// sequences do not nest), the ordered list of displays to play with a
+// sequences do not nest, nor "Preview" and the try-out), the ordered list of displays to play with a
 // duration and a clear flag each ("Selected"), "Play in order", and a quick
 // preview of the display last chosen in either list. The list is stored into
 // the edited display's sequence after every change, before a test and when

@@ -19,6 +19,8 @@ protected:
         saveDisplayOf(kKindWave, "Alpha");
         saveDisplayOf(kKindRandom, "Shuffle");
         saveDisplayOf(kKindSequencer, "Playlist");
+        saveDisplayOf(kKindStar, std::string(kPreviewDisplay));
+        saveDisplayOf(kKindStar, std::string(kTestingDisplay));
         display.sequence = {};
         panel.emplace(*session, updateTimer, quickTimer, 1329);
     }
@@ -30,7 +32,7 @@ protected:
     std::optional<SequencerPanel> panel;
 };
 
-TEST_F(SequencerPanelTest, SequencesAndRandomDisplaysAreNeverOffered) {
+TEST_F(SequencerPanelTest, SequencesRandomDisplaysAndTheEditedOnesAreNeverOffered) {
     EXPECT_EQ(panel->available(), (std::vector<std::string>{"Alpha", "beta"}));
     EXPECT_EQ(panel->secondsText(), "16");
     EXPECT_TRUE(panel->clearFirst());

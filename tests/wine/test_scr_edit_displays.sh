@@ -126,7 +126,8 @@ expect_eq "$(section "$display_file" Bezier | grep "^$name=" | cut -d= -f2)" "$l
 until_true 5 'test "$(drv state "$page" 1080 | cut -d" " -f2)" = 0' || fail "Save stays enabled after saving"
 echo "ok: saved, Save is disabled again"
 drv command "$page" 1048
-until_true 20 'test "$(block_field saverCount)" = 0' || fail "the interactive preview's saver did not end"
+until_true 20 'test "$(block_field saverCount)" = 0' ||
+    fail "the interactive preview's saver did not end (savers: $(block_field saverCount), window: $(wintool find InteractivePreviewClass "Preview Window" || echo none))"
 
 # The pixels: a preview on the desktop, told of changes as another program's
 # preview is (the block's external-preview flag): the module deleted leaves
@@ -151,4 +152,28 @@ reloaded "the desktop's preview, a module added"
 until_true 20 'import -window root "$SHOTS/preview_added.png" && awk -v f="$(lit "$SHOTS/preview_added.png")" "BEGIN { exit !(f > 0.25) }"' ||
     fail "the added module does not draw in the preview (lit: $(lit "$SHOTS/preview_added.png"))"
 echo "ok: the preview draws the added module: $(lit "$SHOTS/preview_added.png") of the screen lit"
+wintool close "$(wintool find WindowsScreenSaverClass Preview "$desktop")"
+expect_eq "$(wait_rc "$TEST_DIR/pixels.rc" 30)" 0 "the desktop's preview ends"
+
+# A Sequencer: its panel offers the saved displays; one chosen and added is
+# the sequence the display is saved with.
+drv command "$page" 3122 # "Add Module", Sequencer (kind 21)
+expect_eq "$(drv tree "$page" $TREE | tail -n1)" "2 Sequencer" "the Sequencer is in the tree"
+panel="$(drv panel "$page")"
+first="$(drv entries "$panel" 1019 | head -n1)"
+[ -n "$first" ] || fail "the Sequencer panel offers no display"
+drv entries "$panel" 1019 | grep -Eqx "Preview|Testing Current Settings|\[R\] Saved Sound Settings" &&
+    fail "a display of a fixed role or a random display is offered to a sequence"
+expect_eq "$(drv state "$panel" 1020 | cut -d' ' -f2)" 0 "\"-->\" waits for a choice"
+drv select "$panel" 1019 0
+expect_eq "$(drv text "$panel" 1024)" "$first" "the chosen display is named"
+drv click "$panel" 1020
+sleep 0.5
+shot edit_sequencer
+drv command "$page" 1080
+drv answer "Replace Existing Settings?" 6 || fail "Save did not ask"
+until_true 10 'section "$display_file" Sequencer | grep -qxF "0=$first"' || fail "the saved display has no sequence of $first"
+expect_eq "$(section "$display_file" Sequencer | grep -E '^(SeqItems|0A)=' | paste -sd ' ')" "SeqItems=1 0A=16 1" \
+    "one item, 16 seconds, cleared first"
+echo "ok: the sequence holds $first"
 close_sheet edit cancel
