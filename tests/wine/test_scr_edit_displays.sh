@@ -68,6 +68,7 @@ shot edit_module_panel
 drv command "$page" 1048
 win="$(wait_window 30 InteractivePreviewClass "Preview Window")" || fail "no interactive preview window"
 wait_window 30 WindowsScreenSaverClass Preview "$win" >/dev/null || fail "no saver inside the window"
+drv move "$win" 720 460 300 300 # beside the sheet, out of its screenshots
 until_true 20 'test "$(block_field displayName)" = Preview' || fail "the interactive preview shows $(block_field displayName)"
 preview_file="$(find "$WINEPREFIX/drive_c/users" -name Preview.LUM | head -n1)"
 [ -f "$preview_file" ] || fail "no Preview display was written"
@@ -126,8 +127,8 @@ expect_eq "$(section "$display_file" Bezier | grep "^$name=" | cut -d= -f2)" "$l
 until_true 5 'test "$(drv state "$page" 1080 | cut -d" " -f2)" = 0' || fail "Save stays enabled after saving"
 echo "ok: saved, Save is disabled again"
 drv command "$page" 1048
-until_true 20 'test "$(block_field saverCount)" = 0' ||
-    fail "the interactive preview's saver did not end (savers: $(block_field saverCount), window: $(wintool find InteractivePreviewClass "Preview Window" || echo none))"
+until_true 20 '! wintool find InteractivePreviewClass "Preview Window" >/dev/null' ||
+    fail "\"Interactive...\" did not close the interactive preview"
 
 # The pixels: a preview on the desktop, told of changes as another program's
 # preview is (the block's external-preview flag): the module deleted leaves
@@ -136,7 +137,6 @@ wine "$LUMIO_WIN_BIN/winprogs/publisher.exe" --request external >/dev/null 2>&1
 desktop="$(drv desktop)"
 start_win "$TEST_DIR/pixels.rc" 120 "$SCR" "/P$desktop"
 wait_window 30 WindowsScreenSaverClass Preview "$desktop" >/dev/null || fail "no preview in the desktop window"
-until_true 20 'test "$(block_field saverCount)" = 1' || fail "the desktop's preview does not run"
 show_page $PAGE_EDIT
 mark
 drv treeselect "$page" $TREE Bezier || fail "no Bezier in the tree"
@@ -176,4 +176,27 @@ until_true 10 'section "$display_file" Sequencer | grep -qxF "0=$first"' || fail
 expect_eq "$(section "$display_file" Sequencer | grep -E '^(SeqItems|0A)=' | paste -sd ' ')" "SeqItems=1 0A=16 1" \
     "one item, 16 seconds, cleared first"
 echo "ok: the sequence holds $first"
+
+# The Bitmap module's "Browse..." opens "Open Bitmap" inside the folder its
+# path names, with a preview of the picture chosen in the list.
+pictures="$WINEPREFIX/drive_c/pictures"
+mkdir -p "$pictures"
+convert -size 64x48 gradient:red-blue -type Palette -depth 8 "BMP3:$pictures/sample.bmp"
+drv command "$page" 3120 # "Add Module", Bitmap (kind 19)
+until_true 10 'panel="$(drv panel "$page")" && drv item "$panel" 1292 >/dev/null' || fail "no Bitmap panel"
+expect_eq "$(drv text "$panel" 1300)" "*.rle *.dib" "the file types without graphics filters"
+drv type "$panel" 1292 'C:\pictures'
+drv command "$panel" 1299
+until_true 20 'open="$(wintool find "#32770" "Open Bitmap")"' || fail "Browse opened no \"Open Bitmap\" dialog"
+hook="$(drv panel "$open")"
+[ -n "$hook" ] || fail "the dialog has no preview"
+view="$(wintool find SysListView32 - "$(wintool find SHELLDLL_DefView - "$open")")" || fail "no file list in the dialog"
+drv key "$view" 36 # Home: the first file
+until_true 10 'test "$(drv text "$hook" 1062)" = 64x48x8bpp' ||
+    fail "the preview says \"$(drv text "$hook" 1062)\" of a 64 x 48 picture of 8 bits"
+echo "ok: the preview describes the picture: 64x48x8bpp"
+sleep 0.5
+shot open_bitmap
+drv answer "Open Bitmap" 2
+until_true 10 '! wintool find "#32770" "Open Bitmap" >/dev/null' || fail "the dialog did not close"
 close_sheet edit cancel

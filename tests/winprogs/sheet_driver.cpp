@@ -24,6 +24,7 @@
 //   sheet_driver panel PAGE              prints the handle of the dialog shown inside the page
 //   sheet_driver type PAGE ID TEXT       types TEXT into a box and leaves it
 //   sheet_driver answer TITLE ID         presses button ID of the question box of that title
+//   sheet_driver key HWND KEY            a key (a virtual-key number) pressed in a window
 #include <windows.h>
 #include <commctrl.h>
 
@@ -192,6 +193,13 @@ int main(int argc, char** argv) {
                             std::atoi(argv[6]), SWP_NOZORDER | SWP_NOACTIVATE)
                    ? 0
                    : 1;
+    }
+    if (cmd == "key" && argc == 4) {
+        DWORD_PTR result = 0;
+        const auto vk = static_cast<WPARAM>(std::atoi(argv[3]));
+        SendMessageTimeoutA(target, WM_KEYDOWN, vk, 1, SMTO_NORMAL, 10000, &result);
+        SendMessageTimeoutA(target, WM_KEYUP, vk, 0xC0000001, SMTO_NORMAL, 10000, &result);
+        return 0;
     }
     if (cmd == "panel") {
         PanelSearch search{target, nullptr};
