@@ -124,6 +124,22 @@ config::RowField fieldOf(RowPart part) {
                                        : config::RowField::Value;
 }
 
+bool rowCommand(HWND panel, int id, int code, const std::function<void(int, int32_t)>& source,
+                const std::function<void(int, config::RowField, const std::string&)>& box) {
+    const RowControl c = rowControl(id);
+    if (c.part == RowPart::None) return false;
+    if (c.part == RowPart::Source && code == CBN_SELCHANGE) {
+        HWND list = GetDlgItem(panel, id);
+        const LRESULT at = SendMessageA(list, CB_GETCURSEL, 0, 0);
+        source(c.slot, config::sourceOfItemData(
+                           static_cast<uintptr_t>(SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(at), 0))));
+    } else if (code == EN_KILLFOCUS &&
+               (c.part == RowPart::ValueEdit || c.part == RowPart::LowEdit || c.part == RowPart::HighEdit)) {
+        box(c.slot, fieldOf(c.part), windowText(GetDlgItem(panel, id)));
+    }
+    return true;
+}
+
 std::string windowText(HWND window) {
     const int n = GetWindowTextLengthA(window);
     std::string text(static_cast<std::size_t>(n) + 1, '\0');

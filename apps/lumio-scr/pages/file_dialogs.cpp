@@ -123,60 +123,62 @@ UINT_PTR CALLBACK previewHook(HWND hook, UINT msg, WPARAM, LPARAM lp) {
     }
 }
 
+// What both dialogs share: where they start, the file buffer (the initial
+// name in it), the filter list, and the folder remembered on confirmation.
+struct FileDialog {
+    FileDialog(HWND owner, const std::string& initialName, std::string_view filterList)
+        : start(fileDialogMemory().start(initialName, windowsFolder())), buffer(kFileBuffer + 1, '\0'),
+          filters(dialogFilterText(filterList)) {
+        start.fileName.copy(buffer.data(), std::min(start.fileName.size(), kFileBuffer));
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = owner;
+        ofn.lpstrFilter = filters.c_str();
+        ofn.nFilterIndex = 1;
+        ofn.lpstrFile = buffer.data();
+        ofn.nMaxFile = static_cast<DWORD>(kFileBuffer);
+        ofn.lpstrInitialDir = start.folder.c_str();
+    }
+    FileDialog(const FileDialog&) = delete;
+    FileDialog& operator=(const FileDialog&) = delete;
+
+    bool confirmed(BOOL ok) {
+        if (!ok) {
+            CommDlgExtendedError(); // asked for and let go, as a cancel is no error
+            return false;
+        }
+        rememberFolder();
+        return true;
+    }
+
+    FileDialogMemory::Start start;
+    std::vector<char> buffer;
+    std::string filters;
+    OPENFILENAMEA ofn{};
+};
+
 } // namespace
 
 bool chooseBitmapFile(HWND owner, std::string& path) {
-    const FileDialogMemory::Start start = fileDialogMemory().start(path, windowsFolder());
-    std::vector<char> buffer(kFileBuffer + 1, '\0');
-    start.fileName.copy(buffer.data(), std::min(start.fileName.size(), kFileBuffer));
-    const std::string filters = dialogFilterText(bitmapFilterList(importFilterExtensions(systemSettingsStore())));
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.hInstance = GetModuleHandleA(nullptr);
-    ofn.lpstrFilter = filters.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = buffer.data();
-    ofn.nMaxFile = static_cast<DWORD>(kFileBuffer);
-    ofn.lpstrInitialDir = start.folder.c_str();
-    ofn.lpstrTitle = kOpenBitmapTitle.data();
-    ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-                OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
-    ofn.lpfnHook = previewHook;
-    ofn.lpTemplateName = "DLGBITMAPPREVIEW";
-    if (!GetOpenFileNameA(&ofn)) {
-        CommDlgExtendedError();
-        return false;
-    }
-    rememberFolder();
-    path = buffer.data();
+    FileDialog dialog(owner, path, bitmapFilterList(importFilterExtensions(systemSettingsStore())));
+    dialog.ofn.hInstance = GetModuleHandleA(nullptr);
+    dialog.ofn.lpstrTitle = kOpenBitmapTitle.data();
+    dialog.ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+                       OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+    dialog.ofn.lpfnHook = previewHook;
+    dialog.ofn.lpTemplateName = "DLGBITMAPPREVIEW";
+    if (!dialog.confirmed(GetOpenFileNameA(&dialog.ofn))) return false;
+    path = dialog.buffer.data();
     return true;
 }
 
 bool chooseFile(HWND owner, std::string& path, std::string_view pattern, bool save) {
-    const FileDialogMemory::Start start = fileDialogMemory().start(path, windowsFolder());
-    std::vector<char> buffer(kFileBuffer + 1, '\0');
-    start.fileName.copy(buffer.data(), std::min(start.fileName.size(), kFileBuffer));
-    const std::string filters = dialogFilterText(plainFilterList(pattern));
+    FileDialog dialog(owner, path, plainFilterList(pattern));
     const std::string extension(defaultExtension(pattern));
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = filters.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = buffer.data();
-    ofn.nMaxFile = static_cast<DWORD>(kFileBuffer);
-    ofn.lpstrInitialDir = start.folder.c_str();
-    ofn.lpstrDefExt = extension.c_str();
-    ofn.Flags = save ? OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_SHOWHELP
-                     : OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_SHOWHELP;
-    const BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-    if (!ok) {
-        CommDlgExtendedError();
-        return false;
-    }
-    rememberFolder();
-    path = answerOf(buffer);
+    dialog.ofn.lpstrDefExt = extension.c_str();
+    dialog.ofn.Flags = save ? OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_SHOWHELP
+                            : OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_SHOWHELP;
+    if (!dialog.confirmed(save ? GetSaveFileNameA(&dialog.ofn) : GetOpenFileNameA(&dialog.ofn))) return false;
+    path = answerOf(dialog.buffer);
     return true;
 }
 

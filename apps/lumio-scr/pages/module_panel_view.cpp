@@ -72,18 +72,17 @@ public:
 
 private:
     void command(int id, int code) {
-        if (const RowControl c = rowControl(id); c.part != RowPart::None) {
-            if (c.part == RowPart::Source && code == CBN_SELCHANGE) {
-                HWND list = GetDlgItem(panel_, id);
-                const LRESULT at = SendMessageA(list, CB_GETCURSEL, 0, 0);
-                model_.setSource(c.slot, config::sourceOfItemData(static_cast<uintptr_t>(
-                                             SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(at), 0))));
-                showRow(panel_, c.slot, model_.rowShows(c.slot), true);
-            } else if (code == EN_KILLFOCUS &&
-                       (c.part == RowPart::ValueEdit || c.part == RowPart::LowEdit || c.part == RowPart::HighEdit)) {
-                model_.readBox(c.slot, fieldOf(c.part), windowText(GetDlgItem(panel_, id)));
-                showValues(c.slot);
-            }
+        const bool row = rowCommand(
+            panel_, id, code,
+            [&](int slot, int32_t source) {
+                model_.setSource(slot, source);
+                showRow(panel_, slot, model_.rowShows(slot), true);
+            },
+            [&](int slot, config::RowField field, const std::string& text) {
+                model_.readBox(slot, field, text);
+                showValues(slot);
+            });
+        if (row) {
             host_.panelChanged();
             return;
         }

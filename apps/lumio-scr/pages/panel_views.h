@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,5 +85,11 @@ int editOfSlider(int sliderId);
 config::RowField fieldOf(RowPart part);
 
 std::string windowText(HWND window);
+
+// A command from a row's own windows: a source chosen in its list, or one of
+// its boxes left. Hands it to `source` (slot, source code) or `box` (slot,
+// field, text); answers whether the command was a row's.
+bool rowCommand(HWND panel, int id, int code, const std::function<void(int, int32_t)>& source,
+                const std::function<void(int, config::RowField, const std::string&)>& box);
 
 } // namespace lumio::scr

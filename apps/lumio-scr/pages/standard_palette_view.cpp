@@ -83,20 +83,17 @@ private:
                 host_.panelChanged();
                 return;
             }
-        if (const RowControl c = rowControl(id); c.part != RowPart::None) {
-            if (c.part == RowPart::Source && code == CBN_SELCHANGE) {
-                HWND list = GetDlgItem(panel_, id);
-                const LRESULT at = SendMessageA(list, CB_GETCURSEL, 0, 0);
-                model_.setSource(c.slot,
-                                 config::sourceOfItemData(static_cast<uintptr_t>(
-                                     SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(at), 0))),
-                                 ctrlHeld());
-                showRow(panel_, c.slot, model_.rowShows(c.slot), true);
-            } else if (code == EN_KILLFOCUS &&
-                       (c.part == RowPart::ValueEdit || c.part == RowPart::LowEdit || c.part == RowPart::HighEdit)) {
-                model_.readBox(c.slot, fieldOf(c.part), windowText(GetDlgItem(panel_, id)));
-                showValues(c.slot);
-            }
+        const bool row = rowCommand(
+            panel_, id, code,
+            [&](int p, int32_t source) {
+                model_.setSource(p, source, ctrlHeld());
+                showRow(panel_, p, model_.rowShows(p), true);
+            },
+            [&](int p, config::RowField field, const std::string& text) {
+                model_.readBox(p, field, text);
+                showValues(p);
+            });
+        if (row) {
             host_.panelChanged();
             return;
         }
