@@ -24,6 +24,11 @@ protected:
         display.sequence = {};
         panel.emplace(*session, updateTimer, quickTimer, 1329);
     }
+    // The panel's end stops its preview: before the session goes.
+    void TearDown() override {
+        panel.reset();
+        ConfigTest::TearDown();
+    }
     std::vector<std::string> stored() const {
         std::vector<std::string> names;
         for (const SequenceItem& i : display.sequence.items) names.emplace_back(fieldText(i.name));

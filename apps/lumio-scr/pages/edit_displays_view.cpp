@@ -184,8 +184,11 @@ private:
         case IDC_HELP_BUTTON: model_.help(); break;
         case IDM_IMPORT_DISPLAYS: {
             std::string answer;
-            if (chooseFile(page_, answer, "*.LUM", false) && model_.importFiles(SplitFileSelection(answer)) > 0)
-                showTree();
+            if (!chooseFile(page_, answer, "*.LUM", false)) break;
+            // An import replaces the display, and with it the modules a panel shows.
+            closePanel();
+            model_.importFiles(SplitFileSelection(answer));
+            showTree();
             break;
         }
         case IDM_DELETE_DISPLAY:
