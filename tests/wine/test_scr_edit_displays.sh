@@ -199,4 +199,18 @@ sleep 0.5
 shot open_bitmap
 drv answer "Open Bitmap" 2
 until_true 10 '! wintool find "#32770" "Open Bitmap" >/dev/null' || fail "the dialog did not close"
+
+# A plug-in of the plug-in folder: "Plug-Ins" command 3001 is the first; its
+# panel is built from the controls the library defines.
+plugins="$(winepath -u "$(saver_value PlugInDir)" 2>/dev/null)"
+mkdir -p "$plugins"
+cp "$LUMIO_WIN_BIN/plugins/Orbits.dll" "$plugins/"
+drv command "$page" 3001
+until_true 10 'drv tree "$page" $TREE | grep -qx "2 PlugIn"' || fail "the plug-in is not in the tree"
+until_true 10 'panel="$(drv panel "$page")" && test "$(drv text "$panel" 1038)" = " Current settings for the Orbits.dll PlugIn: "' ||
+    fail "no panel of the Orbits.dll PlugIn"
+expect_eq "$(drv text "$panel" 388) | $(drv text "$panel" 389) | $(drv text "$panel" $((228 + 1)))" "Bodies | Speed | Oscillate" \
+    "the plug-in's rows are its own controls with their sources"
+sleep 0.5
+shot edit_plugin_panel
 close_sheet edit cancel
