@@ -214,6 +214,18 @@ TEST_F(EditDisplaysTest, DeletingMovesToTheDisplayBeforeAndTheLastLeavesNoActive
     EXPECT_FALSE(page->deleteCurrentDisplay());
 }
 
+TEST_F(EditDisplaysTest, ADisplayChosenOnAnotherPageRebuildsTheTreeOnReturn) {
+    page->killActive();
+    EXPECT_FALSE(page->setActive()) << "nothing changed while the page was hidden";
+    page->killActive();
+    session->selectListedDisplay("[D] Whip");
+    const uint32_t before = page->tree().revision;
+    EXPECT_TRUE(page->setActive());
+    EXPECT_NE(page->tree().revision, before);
+    EXPECT_EQ(page->tree().items[0].text, "[D] Whip");
+    EXPECT_GE(page->tree().findModule("Whip"), 0);
+}
+
 TEST_F(EditDisplaysTest, ChangesReachAListeningPreview) {
     block.setExternalPreviewActive(1);
     page->addModule(kKindPlasma);
@@ -260,6 +272,23 @@ TEST_F(ModulePanelTest, APluginPanelComesFromItsControlTableAlone) {
     EXPECT_FALSE(panel.onShownPage(0));
     EXPECT_FALSE(panel.pageDelta(-1)) << "nor past the last";
     EXPECT_EQ(pageNumber, 1) << "the page is kept for the next opening";
+}
+
+TEST_F(ModulePanelTest, APanelOpensAgainOnThePageItWasLeftOn) {
+    freeAllModules(display.modules);
+    ModuleContext* m = page->addModule(kKindBezier);
+    {
+        ModulePanel panel = panelFor(*m);
+        ASSERT_TRUE(panel.pagingShown());
+        ASSERT_TRUE(panel.pageDelta(-1));
+    }
+    EXPECT_EQ(panelFor(*m).page(), 1);
+    ModuleContext* other = page->addModule(kKindBezier);
+    EXPECT_EQ(panelFor(*other).page(), 0) << "each module has its own";
+    panelFor(*other).pageDelta(-2);
+    page->removeModule("Bezier");
+    ASSERT_EQ(page->findModule("Bezier"), other) << "numbered again";
+    EXPECT_EQ(panelFor(*other).page(), 2) << "its page stays with the module, whatever its name";
 }
 
 TEST_F(ModulePanelTest, SourceRangeValueAndSenseEditsLandInTheSlot) {
