@@ -44,6 +44,11 @@ public:
     virtual bool askYesNo(std::string_view text, std::string_view caption, QuestionIcon icon) = 0;
     // The "that cannot be done" beep.
     virtual void beep() = 0;
+    // A message the user acknowledges (a file that could not be used).
+    virtual void showMessage(std::string_view text, std::string_view caption) {
+        (void)text;
+        (void)caption;
+    }
     virtual void sleep(uint32_t ms) = 0;
     // This program as a preview in that place ("/P" and the place), or as a
     // full-screen saver (" /S"); none when it could not be started.

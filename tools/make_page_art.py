@@ -143,22 +143,62 @@ def write_icon(path, paint):
         f.write(out)
 
 
-def write_texture(path, size=64):
-    """A tileable marble of the palette's colours, darkened for a frame."""
+def write_bmp(path, size, colour_at):
+    """A 24-bit BMP of size x size (a multiple of 4 wide, so rows need no padding)."""
     rows = []
     for y in range(size - 1, -1, -1):  # bottom-up rows
         row = bytearray()
         for x in range(size):
-            t = 2 * math.pi / size
-            u = 0.25 * (math.sin(t * x) + math.sin(t * 2 * y + math.sin(t * x)) + math.sin(t * (x + y)))
-            r, g, b = mix(iridescent(u), (40, 40, 60), 0.45)
+            r, g, b = colour_at(x, y)
             row += bytes((b, g, r))
         rows.append(bytes(row))
-    pixels = b"".join(rows)  # 64 x 3 bytes a row: already a multiple of 4
+    pixels = b"".join(rows)
     header = struct.pack("<2sIHHI", b"BM", 14 + 40 + len(pixels), 0, 0, 54)
     info = struct.pack("<IiiHHIIiiII", 40, size, size, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
     with open(path, "wb") as f:
         f.write(header + info + pixels)
+
+
+def write_texture(path, size=64):
+    """A tileable marble of the palette's colours, darkened for a frame."""
+    def marble(x, y):
+        t = 2 * math.pi / size
+        u = 0.25 * (math.sin(t * x) + math.sin(t * 2 * y + math.sin(t * x)) + math.sin(t * (x + y)))
+        return mix(iridescent(u), (40, 40, 60), 0.45)
+    write_bmp(path, size, marble)
+
+
+def grid(x, y, s):
+    """The custom palette: a 4 x 4 grid of its colours."""
+    if x < 1 or y < 1 or x > s - 1 or y > s - 1:
+        return None
+    cell = int((x - 1) / ((s - 2) / 4)) + 4 * int((y - 1) / ((s - 2) / 4))
+    return iridescent(cell / 16.0)
+
+
+def sliders(x, y, s):
+    """The standard palette: three sliders in red, green and blue."""
+    for i, colour in enumerate(((200, 40, 40), (40, 160, 40), (40, 40, 200))):
+        row = 3 + i * 5
+        if abs(y - row) < 1 and 1 < x < s - 1:
+            return (90, 90, 90)
+        knob = 3 + ((i * 5) % 10)
+        if abs(y - row) < 2.5 and abs(x - knob) < 1.5:
+            return colour
+    return None
+
+
+def strip(x, y, s):
+    """The palette: a band of its colours."""
+    return iridescent(x / s) if 0.2 * s < y < 0.8 * s and 0.5 < x < s - 0.5 else None
+
+
+def write_tree_bitmap(path, paint, size=16):
+    """A tree image, white where the picture has nothing."""
+    def colour_at(x, y):
+        c = paint(x + 0.5, y + 0.5, size)
+        return tuple(int(v) for v in c) if isinstance(c, tuple) else (255, 255, 255)
+    write_bmp(path, size, colour_at)
 
 
 def main(folder):
@@ -167,6 +207,10 @@ def main(folder):
                         ("sound", sound), ("auxiliary", gear), ("edit_displays", brush), ("no_sound", no_sound)]:
         write_icon(os.path.join(folder, name + ".ico"), paint)
     write_texture(os.path.join(folder, "frame_texture.bmp"))
+    # The Edit Displays tree's images: display, palette, standard, custom, modules.
+    for name, paint in [("tree_display", rings), ("tree_palette", strip), ("tree_standard", sliders),
+                        ("tree_custom", grid), ("tree_modules", gear)]:
+        write_tree_bitmap(os.path.join(folder, name + ".bmp"), paint)
 
 
 if __name__ == "__main__":

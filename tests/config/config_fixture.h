@@ -41,6 +41,7 @@ public:
     std::vector<std::string> log;
     std::deque<bool> answers; // Yes/No, in order; an empty queue answers Yes
     std::vector<std::shared_ptr<Process>> processes;
+    std::vector<std::string> messages; // the texts of showMessage
     SharedBlock block;        // noted in the log of each pause
     bool startsFail = false;
 
@@ -52,6 +53,10 @@ public:
         return yes;
     }
     void beep() override { log.push_back("beep"); }
+    void showMessage(std::string_view text, std::string_view caption) override {
+        log.push_back("message " + std::string(caption));
+        messages.emplace_back(text);
+    }
     void sleep(uint32_t ms) override {
         log.push_back("sleep " + std::to_string(ms) +
                       (block.valid() ? " request=" + std::to_string(block.reloadPreviewRequest()) : ""));

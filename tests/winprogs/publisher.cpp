@@ -3,11 +3,15 @@
 // levels, bands, track texts and requests, and can hold the block open.
 //   publisher [--version N] [--levels L R] [--bands V] [--track A B C]
 //             [--running N] [--request NAME] [--display NAME] [--signal] [--dump] [--hold MS [--until FILE]]
+//             [--watch NAME MS]
 // Prints "ready" once everything is written; --display overwrites the name
 // of the display the savers last loaded (a mark to see the next load by);
 // --dump prints the fields the
 // tests check. --hold keeps the block mapped for MS ms, or less when FILE
-// appears. Exit 1 when the block cannot be mapped.
+// appears. --watch follows the block for up to MS ms, every millisecond, and
+// prints "request=T loaded=T": the milliseconds until the reload request was
+// first seen set and until the savers' display name became NAME (-1: never).
+// Exit 1 when the block cannot be mapped.
 #include <windows.h>
 
 #include <cstdint>
@@ -74,6 +78,8 @@ int main(int argc, char** argv) {
     bool dump = false, signal = false;
     DWORD holdMs = 0;
     const char* until = nullptr;
+    const char* watchName = nullptr;
+    DWORD watchMs = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto more = [&](int n) { return i + n < argc; };
@@ -117,6 +123,9 @@ int main(int argc, char** argv) {
             dump = true;
         } else if (a == "--until" && more(1)) {
             until = argv[++i];
+        } else if (a == "--watch" && more(2)) {
+            watchName = argv[++i];
+            watchMs = static_cast<DWORD>(std::strtoul(argv[++i], nullptr, 10));
         } else if (a == "--hold" && more(1)) {
             holdMs = static_cast<DWORD>(std::strtoul(argv[++i], nullptr, 10));
         } else {
@@ -139,6 +148,17 @@ int main(int argc, char** argv) {
     }
     std::printf("ready\n");
     std::fflush(stdout);
+    if (watchName) {
+        long requestAt = -1, loadedAt = -1;
+        const DWORD start = GetTickCount();
+        for (DWORD now = 0; now < watchMs && loadedAt < 0; now = GetTickCount() - start) {
+            if (requestAt < 0 && get<int32_t>(1060) != 0) requestAt = static_cast<long>(now);
+            if (text(778, 260) == watchName) loadedAt = static_cast<long>(now);
+            Sleep(1);
+        }
+        std::printf("request=%ld loaded=%ld\n", requestAt, loadedAt);
+        std::fflush(stdout);
+    }
     for (DWORD waited = 0; waited < holdMs; waited += 50) {
         if (until && GetFileAttributesA(until) != INVALID_FILE_ATTRIBUTES) break;
         Sleep(50);

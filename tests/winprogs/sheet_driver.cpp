@@ -18,6 +18,13 @@
 //   sheet_driver rect HWND               prints the window's "left top right bottom"
 //   sheet_driver client HWND             prints the client area's screen rectangle
 //   sheet_driver desktop                 prints the desktop window's handle
+//   sheet_driver tree PAGE ID            prints a tree view's items, one a line: depth and text
+//   sheet_driver treeselect PAGE ID TEXT selects the tree item of that text
+//   sheet_driver treekey PAGE ID KEY     a key (a virtual-key number) pressed in a tree view
+//   sheet_driver panel PAGE              prints the handle of the dialog shown inside the page
+//   sheet_driver type PAGE ID TEXT       types TEXT into a box and leaves it
+//   sheet_driver answer TITLE ID         presses button ID of the question box of that title
+//   sheet_driver key HWND KEY            a key (a virtual-key number) pressed in a window
 #include <windows.h>
 #include <commctrl.h>
 
@@ -74,6 +81,59 @@ int printTabs(HWND sheet) {
     return 0;
 }
 
+// A tree view lives in the sheet's process: its items' texts are asked for
+// with memory there. Visits every item, depth first, in the tree's order.
+template <typename F>
+bool forEachTreeItem(HWND tree, F&& visit) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(tree, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return false;
+    constexpr SIZE_T kText = 260;
+    auto* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, sizeof(TVITEMA) + kText, MEM_COMMIT, PAGE_READWRITE));
+    auto textOf = [&](HTREEITEM item) {
+        TVITEMA t{};
+        t.mask = TVIF_TEXT;
+        t.hItem = item;
+        t.pszText = remote + sizeof(TVITEMA);
+        t.cchTextMax = kText;
+        WriteProcessMemory(process, remote, &t, sizeof t, nullptr);
+        SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote));
+        char text[kText + 1] = {};
+        ReadProcessMemory(process, remote + sizeof(TVITEMA), text, kText, nullptr);
+        return std::string(text);
+    };
+    auto next = [&](HTREEITEM item, UINT how) {
+        return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+    };
+    auto walk = [&](auto&& self, HTREEITEM item, int depth) -> bool {
+        for (; item; item = next(item, TVGN_NEXT)) {
+            if (!visit(item, depth, textOf(item))) return false;
+            if (!self(self, next(item, TVGN_CHILD), depth + 1)) return false;
+        }
+        return true;
+    };
+    walk(walk, next(nullptr, TVGN_ROOT), 0);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return true;
+}
+
+struct PanelSearch {
+    HWND page;
+    HWND found;
+};
+BOOL CALLBACK findPanel(HWND w, LPARAM out) {
+    auto* s = reinterpret_cast<PanelSearch*>(out);
+    char cls[64] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (GetParent(w) == s->page && std::strcmp(cls, "#32770") == 0 && IsWindowVisible(w)) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 bool isComboBox(HWND w) {
     char cls[64] = {};
     GetClassNameA(w, cls, sizeof cls);
@@ -100,6 +160,17 @@ int main(int argc, char** argv) {
     }
     if (cmd == "desktop") return printHandle(GetDesktopWindow());
     if (argc < 3) return 2;
+    if (cmd == "answer" && argc == 4) {
+        // The question box may take a moment to come up.
+        for (int i = 0; i < 100; ++i) {
+            if (HWND box = FindWindowA("#32770", argv[2])) {
+                PostMessageA(box, WM_COMMAND, MAKEWPARAM(std::atoi(argv[3]), BN_CLICKED), 0);
+                return 0;
+            }
+            Sleep(100);
+        }
+        return 1;
+    }
     HWND target = parseHandle(argv[2]);
     if (!IsWindow(target)) return 1;
     if (cmd == "tabs") return printTabs(target);
@@ -123,6 +194,18 @@ int main(int argc, char** argv) {
                    ? 0
                    : 1;
     }
+    if (cmd == "key" && argc == 4) {
+        DWORD_PTR result = 0;
+        const auto vk = static_cast<WPARAM>(std::atoi(argv[3]));
+        SendMessageTimeoutA(target, WM_KEYDOWN, vk, 1, SMTO_NORMAL, 10000, &result);
+        SendMessageTimeoutA(target, WM_KEYUP, vk, 0xC0000001, SMTO_NORMAL, 10000, &result);
+        return 0;
+    }
+    if (cmd == "panel") {
+        PanelSearch search{target, nullptr};
+        EnumChildWindows(target, findPanel, reinterpret_cast<LPARAM>(&search));
+        return printHandle(search.found);
+    }
     if (argc < 4) return 2;
     if (cmd == "page") {
         SendMessageA(target, PSM_SETCURSEL, static_cast<WPARAM>(std::atoi(argv[3])), 0);
@@ -133,6 +216,14 @@ int main(int argc, char** argv) {
     if (cmd == "command") return PostMessageA(target, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0) ? 0 : 1;
     if (!control) return 1;
     if (cmd == "item") return printHandle(control);
+    if (cmd == "tree") {
+        return forEachTreeItem(control, [](HTREEITEM, int depth, const std::string& text) {
+                   std::printf("%d %s\n", depth, text.c_str());
+                   return true;
+               })
+                   ? 0
+                   : 1;
+    }
     if (cmd == "text") {
         // WM_GETTEXT itself: GetWindowText answers only captions across processes.
         char text[1024] = {};
@@ -178,6 +269,28 @@ int main(int argc, char** argv) {
         if (at == CB_ERR) return 1;
         SendMessageA(control, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
         notifyParent(target, id, CBN_SELCHANGE, control);
+        return 0;
+    }
+    if (cmd == "treeselect") {
+        HTREEITEM found = nullptr;
+        forEachTreeItem(control, [&](HTREEITEM item, int, const std::string& text) {
+            if (text == argv[4]) found = item;
+            return found == nullptr;
+        });
+        if (!found) return 1;
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(control, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(found), SMTO_NORMAL, 10000,
+                            &result);
+        return 0;
+    }
+    if (cmd == "treekey") {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(control, WM_KEYDOWN, static_cast<WPARAM>(std::atoi(argv[4])), 1, SMTO_NORMAL, 10000, &result);
+        return 0;
+    }
+    if (cmd == "type") {
+        SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]));
+        notifyParent(target, id, EN_KILLFOCUS, control);
         return 0;
     }
     if (cmd == "select") {

@@ -122,6 +122,11 @@ std::string helpFilePath() {
     return joinPath(std::string_view(folder, n), "CorvHelp.CHM");
 }
 
+void SheetHost::showMessage(std::string_view text, std::string_view caption) {
+    const std::string t(text), c(caption);
+    MessageBoxA(owner_, t.c_str(), c.c_str(), MB_OK | MB_ICONWARNING);
+}
+
 bool SheetHost::askYesNo(std::string_view text, std::string_view caption, config::QuestionIcon icon) {
     const std::string t(text), c(caption);
     const UINT style = MB_YESNO | (icon == config::QuestionIcon::Warning ? MB_ICONWARNING : MB_ICONQUESTION);

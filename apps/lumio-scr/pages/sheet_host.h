@@ -38,6 +38,7 @@ public:
 
     bool askYesNo(std::string_view text, std::string_view caption, config::QuestionIcon icon) override;
     void beep() override { MessageBeep(0); }
+    void showMessage(std::string_view text, std::string_view caption) override;
     void sleep(uint32_t ms) override { Sleep(ms); }
     std::unique_ptr<config::SaverProcess> startPreview(config::PreviewPlace place) override;
     std::unique_ptr<config::SaverProcess> startFullScreen() override;
