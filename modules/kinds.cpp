@@ -16,8 +16,4 @@ const ModuleOperations* builtInOperations(int32_t kind) {
     return table[static_cast<std::size_t>(kind)];
 }
 
-int32_t stagingDrawStep(ModuleContext&, ModuleState&) { return 0; }
-
-void stagingStartStep(ModuleContext&, ModuleState&) {}
-
 } // namespace lumio

@@ -1,7 +1,6 @@
 #pragma once
 // The operation tables of the built-in module kinds, one source file per kind
-// (modules/vector/, modules/raster/, random.cpp), and the staging operations
-// a kind uses until its own drawing is built.
+// (modules/vector/, modules/raster/, random.cpp).
 #include "framework/controls.h"
 #include "framework/module.h"
 #include "framework/module_kit.h"
@@ -29,22 +28,6 @@ extern const ModuleOperations kWipeOperations;
 extern const ModuleOperations kEffectOperations;
 extern const ModuleOperations kBitmapOperations;
 extern const ModuleOperations kRandomOperations;
-
-// Staging: the operations of a kind whose drawing is not built yet. Its
-// controls from its table, an empty state, the start sequence of every kind,
-// and a draw that asks the draw window first like every kind's (so the gate
-// phase all modules share moves as it will once the kind draws), then
-// changes nothing and answers 0.
-int32_t stagingDrawStep(ModuleContext& ctx, ModuleState& state);
-void stagingStartStep(ModuleContext& ctx, ModuleState& state);
-template <const auto& table>
-inline constexpr ModuleOperations stagingOperations = {
-    .defineControls = defineControlsFrom<table>,
-    .draw = drawWith<ModuleState, stagingDrawStep>,
-    .allocate = allocateWith<ModuleState>,
-    .start = startWith<ModuleState, stagingStartStep>,
-    .free = kFreeState,
-};
 
 // PlugIn (kind 20) gets its operations from its library. These are the two
 // pieces of its controls the host owns: the common "Strength" every plug-in

@@ -186,8 +186,8 @@ TEST(ControlTables, PlugInStrengthAndItsOwnDefiner) {
 }
 
 // Every kind with a draw window asks it once per draw call, before anything
-// else, so a staging kind moves the gate phase all modules share exactly as a
-// drawing kind does, and answers 42 while the window is shut.
+// else, so every kind moves the gate phase all modules share the same way, and
+// answers 42 while the window is shut.
 using DrawWindow = ModuleTest;
 TEST_F(DrawWindow, EveryKindsDrawMovesTheSharedGatePhaseOncePerCall) {
     drawWindowOpen(0, 100);
