@@ -229,9 +229,15 @@ std::optional<std::string> Win32System::getProfileString(const std::string& file
 
 bool Win32System::setProfileString(const std::string& file, const std::string& section, const std::string& key,
                                    const std::string& value) {
-    return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.empty() ? nullptr : value.c_str(),
-                                      file.c_str()) ||
-           failed();
+    if (!value.empty())
+        return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str()) || failed();
+    if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, file.c_str())) return failed();
+    // A section left empty goes too (an empty section means nothing), so
+    // taking back the one entry put in leaves the file as it was.
+    char rest[4] = {};
+    if (GetPrivateProfileSectionA(section.c_str(), rest, sizeof rest, file.c_str()) == 0)
+        WritePrivateProfileStringA(section.c_str(), nullptr, nullptr, file.c_str());
+    return true;
 }
 
 std::string modulePath() {
