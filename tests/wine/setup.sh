@@ -57,3 +57,49 @@ prefix_state() {
             grep -v -e '^system.reg \[System\\\\CurrentControlSet\\\\Control\\\\Class\\\\{4D36E96[8E]-' || true
     done
 }
+
+# install_on_page3 NAME: presses Install on page 3 and waits for it to complete.
+install_on_page3() {
+    drv command "$page" 1349
+    until_true 60 'test "$(drv text "$page" 1348)" = "Installation complete."' ||
+        fail "$1: the installation did not complete: '$(drv text "$page" 1348)' $(wiz box 'Install Problem...')"
+    until_true 10 'test "$(wiz buttons "$wizard")" = "0 1 0 0"' || fail "$1: after installing: buttons $(wiz buttons "$wizard")"
+}
+
+# finish_wizard NAME [SHOT]: from page 3 after installing, Next (a
+# screenshot of the last page) and Finish.
+finish_wizard() {
+    wiz press "$wizard" next
+    on_page 4
+    expect_eq "$(wiz buttons "$wizard")" "0 0 1 0" "$1: the last page offers only Finish"
+    if [ -n "${2:-}" ]; then sleep 0.5; shot "$2"; fi
+    wiz press "$wizard" finish
+    expect_eq "$(wait_rc "$TEST_DIR/$1.rc" 60)" 0 "$1: Setup ends with 0 after Finish"
+}
+
+# uninstall_from PATH: UnInstall.EXE from the installation folder, its
+# question answered Yes; prints nothing, fails unless it says it is done.
+uninstall_from() {
+    start_win "$TEST_DIR/un.rc" 120 "$1"
+    expect_eq "$(wait_box UnInstall)" "Are you sure you want to remove the Iridescent Screen Saver from your system?" \
+        "UnInstall asks first"
+    expect_eq "$(wait_rc "$TEST_DIR/un.rc" 30)" 0 "the first UnInstall hands over to its copy and ends"
+    [ -f "$WINEPREFIX/drive_c/windows/ssui.exe" ] || fail "no relocated copy in the Windows folder"
+    wiz answer UnInstall 6
+    expect_eq "$(wait_box 'UnInstall Complete')" "The Iridescent Screen Saver has been removed." \
+        "UnInstall says it is done, and kept nothing"
+}
+
+# expect_as_before: the prefix now against before.txt differs only by the
+# relocated UnInstall (ssui.exe), which UnInstall keeps; the difference is shown.
+expect_as_before() {
+    prefix_state | sort >"$TEST_DIR/after.txt"
+    echo "---- the prefix after UnInstall against before Setup ----"
+    local changes unexpected
+    changes="$(diff "$TEST_DIR/before.txt" "$TEST_DIR/after.txt" || true)"
+    echo "$changes"
+    echo "----"
+    unexpected="$(grep '^[<>]' <<<"$changes" | grep -v -e '^> F ./windows/ssui.exe ' || true)"
+    [ -z "$unexpected" ] || fail "UnInstall left the prefix changed beyond its own copy"
+    echo "ok: after UnInstall the prefix is as before Setup, apart from the relocated UnInstall (ssui.exe)"
+}

@@ -47,20 +47,11 @@ wiz press "$wizard" next
 on_page 3
 expect_eq "$(wiz buttons "$wizard")" "1 0 0 1" "before installing page 3 offers only Back"
 shot page3_before
-drv command "$page" 1349
-until_true 60 'test "$(drv text "$page" 1348)" = "Installation complete."' ||
-    fail "the installation did not complete: '$(drv text "$page" 1348)' $(wiz box 'Install Problem...')"
-until_true 10 'test "$(wiz buttons "$wizard")" = "0 1 0 0"' || fail "after installing: buttons $(wiz buttons "$wizard")"
+install_on_page3 install
 expect_eq "$(drv text "$page" 1351)" "Press the 'Next' button (below) to proceed..." "page 3 says how to go on"
 shot page3_installed
 
-wiz press "$wizard" next
-on_page 4
-expect_eq "$(wiz buttons "$wizard")" "0 0 1 0" "the last page offers only Finish"
-sleep 0.5
-shot page4_configure
-wiz press "$wizard" finish
-expect_eq "$(wait_rc "$TEST_DIR/install.rc" 60)" 0 "Setup ends with 0 after Finish"
+finish_wizard install page4_configure
 
 # What was installed.
 for f in "$SYS/LUMIO.SCR" "$HOME_DIR/UnInstall.EXE" "$HOME_DIR/Lumio.EXE" "$HOME_DIR/ReadMe.TXT" \
@@ -116,26 +107,11 @@ cp "$HOME_DIR/Install.LOG" "$TEST_DIR/Install.LOG"
 echo "---- the installation's record ----"; tr -d '\r' <"$HOME_DIR/Install.LOG"; echo "----"
 
 # UnInstall from the installation folder: it steps out, asks, removes.
-start_win "$TEST_DIR/un.rc" 120 'C:\Program Files\Lumio\UnInstall.EXE'
-expect_eq "$(wait_box UnInstall)" "Are you sure you want to remove the Iridescent Screen Saver from your system?" \
-    "UnInstall asks first"
-expect_eq "$(wait_rc "$TEST_DIR/un.rc" 30)" 0 "the first UnInstall hands over to its copy and ends"
-[ -f "$WINEPREFIX/drive_c/windows/ssui.exe" ] || fail "no relocated copy in the Windows folder"
-wiz answer UnInstall 6
-done_text="$(wait_box 'UnInstall Complete')"
-expect_eq "$done_text" "The Iridescent Screen Saver has been removed." "UnInstall says it is done, and kept nothing"
+uninstall_from 'C:\Program Files\Lumio\UnInstall.EXE'
 shot uninstall_complete
 wiz answer 'UnInstall Complete' 1
 until_true 30 '! wiz box "UnInstall Complete" >/dev/null'
-
-prefix_state | sort >"$TEST_DIR/after.txt"
-echo "---- the prefix after UnInstall against before Setup ----"
-changes="$(diff "$TEST_DIR/before.txt" "$TEST_DIR/after.txt" || true)"
-echo "$changes"
-echo "----"
-unexpected="$(grep '^[<>]' <<<"$changes" | grep -v -e '^> F ./windows/ssui.exe ' || true)"
-[ -z "$unexpected" ] || fail "UnInstall left the prefix changed beyond its own copy"
-echo "ok: after UnInstall the prefix is as before Setup, apart from the relocated UnInstall (ssui.exe)"
+expect_as_before
 
 # A second run finds nothing.
 start_win "$TEST_DIR/un2.rc" 60 'C:\windows\ssui.exe'

@@ -1,0 +1,42 @@
+# An installation for one user: "Just for me" moves the folder into the
+# user's profile, the saver stays there (not in the System folder), the file
+# types and the uninstall entry go into the user's keys and none into the
+# machine's; UnInstall then leaves the prefix as before apart from its copy.
+source "$(dirname "$0")/lib.sh"
+wine_begin setup_user 1024x768x24
+source "$(dirname "$0")/sheet.sh"
+source "$(dirname "$0")/setup.sh"
+make_dist
+wintool screen >/dev/null
+prefix_state | sort >"$TEST_DIR/before.txt"
+HOME_WIN='C:\users\root\AppData\Local\Programs\Lumio'
+HOME_DIR="$WINEPREFIX/drive_c/users/root/AppData/Local/Programs/Lumio"
+
+open_wizard user
+on_page 0
+drv click "$page" 1391
+expect_eq "$(drv text "$page" 1100)" "$HOME_WIN" "just for me offers a folder in the user's profile"
+sleep 0.5
+shot user_page0
+for i in 1 2 3; do
+    wiz press "$wizard" next
+    on_page "$i"
+done
+install_on_page3 user
+finish_wizard user
+
+[ -f "$HOME_DIR/LUMIO.SCR" ] || fail "the saver is not in the user's folder"
+[ ! -e "$WINEPREFIX/drive_c/windows/system32/LUMIO.SCR" ] || fail "a user's install wrote into the System folder"
+reg_default() { wine reg query "$1" /ve 2>/dev/null | tr -d '\r' | awk -F '    ' 'NF >= 4 { print $4 }'; }
+expect_eq "$(reg_default 'HKCU\Software\Classes\Lumio\shell\open\command')" "$HOME_WIN\\LUMIO.SCR /S %1" \
+    "the user's .LUM files open with the user's saver"
+wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumio' /v DisplayName >/dev/null 2>&1 ||
+    fail "no uninstall entry for the user"
+! wine reg query "$UNINSTALL_KEY" >/dev/null 2>&1 || fail "a user's install wrote the machine's uninstall entry"
+! wine reg query 'HKLM\Software\Classes\.LUM' >/dev/null 2>&1 || fail "a user's install wrote the machine's file types"
+echo "ok: everything of a user's install is in the user's folder and keys"
+
+uninstall_from "$HOME_WIN\\UnInstall.EXE"
+wiz answer 'UnInstall Complete' 1
+until_true 30 '! wiz box "UnInstall Complete" >/dev/null'
+expect_as_before
