@@ -2,11 +2,14 @@
 # user's profile, the saver stays there (not in the System folder), the file
 # types and the uninstall entry go into the user's keys and none into the
 # machine's; UnInstall then leaves the prefix as before apart from its copy.
+# The distribution carries the WinAMP plug-in's installer but not the
+# companion's: the sound page offers only the plug-in.
 source "$(dirname "$0")/lib.sh"
 wine_begin setup_user 1024x768x24
 source "$(dirname "$0")/sheet.sh"
 source "$(dirname "$0")/setup.sh"
 make_dist
+printf 'MZ' >"$DIST_UNIX/CorvAMP.EXE"
 wintool screen >/dev/null
 prefix_state | sort >"$TEST_DIR/before.txt"
 HOME_WIN='C:\users\root\AppData\Local\Programs\Lumio'
@@ -18,10 +21,23 @@ drv click "$page" 1391
 expect_eq "$(drv text "$page" 1100)" "$HOME_WIN" "just for me offers a folder in the user's profile"
 sleep 0.5
 shot user_page0
-for i in 1 2 3; do
-    wiz press "$wizard" next
-    on_page "$i"
+wiz press "$wizard" next
+on_page 1
+wiz press "$wizard" next
+on_page 2
+for id in 1062 1345 1346 1353 1101 1386 1389; do
+    expect_eq "$(drv state "$page" "$id" | cut -d' ' -f3)" 0 "without the companion's installer control $id is hidden"
 done
+for id in 1063 1387 1388; do
+    expect_eq "$(drv state "$page" "$id" | cut -d' ' -f3)" 1 "with the plug-in's installer control $id is shown"
+done
+expect_eq "$(drv state "$page" 1063)" "1 1 1" "Install plugin for WinAMP is offered, ticked"
+sleep 0.5
+shot user_page2_winamp
+# Not wanted this time: the stand-in installer is not started.
+drv click "$page" 1063
+wiz press "$wizard" next
+on_page 3
 install_on_page3 user
 finish_wizard user
 
