@@ -214,8 +214,12 @@ InstallResult Steps::run() {
     hooks_.status("Updating uninstall info...", 86);
     if (p_.windowsDir.size() && c_.scope == Scope::Machine)
         copyBeside(joinPath(p_.sourceDir, kHelpFile), joinPath(p_.windowsDir, kHelpFile));
+    // Without its remover an installation could not be taken back: no installation then.
     const std::string uninstaller = joinPath(dir, kUninstallFile);
-    if (!copyBeside(joinPath(p_.sourceDir, kUninstallFile), uninstaller))
+    const std::string uninstallSource = joinPath(p_.sourceDir, kUninstallFile);
+    if (!sys_.fileExists(uninstallSource))
+        return failed(std::string(kUninstallFile) + " is missing from the folder Setup runs from (" + p_.sourceDir + ").");
+    if (!copyBeside(uninstallSource, uninstaller))
         return failed("The file " + uninstaller + " cannot be written: " + why(sys_.lastFault()) + ".");
     for (const NamedValue& v : uninstallEntry(uninstaller, saver, dir))
         if (!in_.setValue(registrationHive(c_.scope), std::string(kUninstallKey), v.name, v.data))

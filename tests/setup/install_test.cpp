@@ -194,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "LUMIO.SCR cannot be written", 1},
         FailureCase{"MachineKeysRefused", [](MemorySystem& s) { s.machineHiveDenied = true; },
                     "uninstall information cannot be written", 0},
-        FailureCase{"DiskFull", [](MemorySystem& s) { s.diskFull = true; }, "the disk is full", 0}),
+        FailureCase{"DiskFull", [](MemorySystem& s) { s.diskFull = true; }, "the disk is full", 0},
+        FailureCase{"NoUninstallerInTheDistribution", [](MemorySystem& s) { s.deleteFile("C:\\Setup\\UnInstall.EXE"); },
+                    "UnInstall.EXE is missing from the folder Setup runs from (C:\\Setup)", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstallTest, AFailedUpgradePutsBackTheEarlierRelease) {

@@ -1,7 +1,10 @@
 # The installer leaves nothing behind when it does not install: a wizard
 # cancelled on its Installing page after a new folder was typed (and made
 # when its page was left, also going Back), and an installation folder that
-# cannot be made or written, which the first page refuses with the reason.
+# cannot be made or written, which the first page refuses with the reason,
+# and an installation that fails halfway (the distribution lacks UnInstall.EXE,
+# found after the saver was placed and its file types registered), which is
+# rolled back on the real system and says why.
 source "$(dirname "$0")/lib.sh"
 wine_begin setup_refused 1024x768x24
 source "$(dirname "$0")/sheet.sh"
@@ -58,3 +61,29 @@ expect_eq "$(wait_rc "$TEST_DIR/readonly.rc" 60)" 0 "Setup cancelled after the r
 prefix_state | sort >"$TEST_DIR/after-readonly.txt"
 diff "$TEST_DIR/before.txt" "$TEST_DIR/after-readonly.txt" || fail "a refused folder left something in the prefix"
 echo "ok: nothing is registered or left after the refused folders"
+
+# Failing halfway: rolled back, said, and the wizard can still be cancelled.
+rm "$DIST_UNIX/UnInstall.EXE"
+prefix_state | sort >"$TEST_DIR/before-halfway.txt"
+open_wizard halfway
+on_page 0
+for i in 1 2 3; do
+    wiz press "$wizard" next
+    on_page "$i"
+done
+drv command "$page" 1349
+text="$(wait_box 'Install Problem...')"
+grep -q 'UnInstall.EXE is missing from the folder Setup runs from (C:\\dist)' <<<"$text" ||
+    fail "the failure does not say what failed: $text"
+echo "ok: a failed installation says why: ${text//$'\n'/ }"
+sleep 0.5
+shot install_problem
+wiz answer 'Install Problem...' 1
+until_true 10 'test "$(wiz buttons "$wizard")" = "1 0 0 1"' || fail "after the failure: buttons $(wiz buttons "$wizard")"
+echo "ok: after the failure page 3 offers Back and Cancel again"
+[ ! -e "$WINEPREFIX/drive_c/windows/system32/LUMIO.SCR" ] || fail "the placed saver stayed after the failure"
+wiz press "$wizard" cancel
+expect_eq "$(wait_rc "$TEST_DIR/halfway.rc" 60)" 0 "Setup cancelled after the failure ends with 0"
+prefix_state | sort >"$TEST_DIR/after-halfway.txt"
+diff "$TEST_DIR/before-halfway.txt" "$TEST_DIR/after-halfway.txt" || fail "a failed installation left something in the prefix"
+echo "ok: nothing is registered or left after an installation that failed halfway"
