@@ -218,6 +218,26 @@ bool rightsForEveryone(HWND page) {
 
 // ---- The pages ----
 
+// The check boxes a page stores into the choices when it is left.
+struct FlagBox {
+    int id;
+    bool InstallChoices::*flag;
+};
+constexpr FlagBox kOptionBoxes[] = {
+    {IDC_DEFAULT_SAVER, &InstallChoices::setDefaultSaver},
+    {IDC_ADD_LAUNCHER, &InstallChoices::addLauncher},
+    {IDC_LOAD_PRESETS, &InstallChoices::loadPresets},
+    {IDC_CONFIG_ON_DESKTOP, &InstallChoices::addConfigToDesktop},
+    {IDC_SAVED_ON_DESKTOP, &InstallChoices::addSavedLinkToDesktop},
+    {IDC_DEFAULT_256, &InstallChoices::default256Colours},
+};
+constexpr FlagBox kSoundBoxes[] = {
+    {IDC_WANT_COMPANION, &InstallChoices::wantCompanion},
+    {IDC_WANT_WINAMP, &InstallChoices::wantWinampPlugin},
+    {IDC_COMPANION_CD, &InstallChoices::companionDefaultCd},
+    {IDC_COMPANION_MEDIA, &InstallChoices::companionDefaultMedia},
+};
+
 void activate(HWND page, int index) {
     Wizard& w = *g;
     switch (index) {
@@ -284,18 +304,10 @@ bool leave(HWND page, int index, bool forward) {
         if (forward && !rightsForEveryone(page)) return false;
         return folderFit(page, w.choices.installDir);
     case kOptions:
-        w.choices.setDefaultSaver = checked(page, IDC_DEFAULT_SAVER);
-        w.choices.addLauncher = checked(page, IDC_ADD_LAUNCHER);
-        w.choices.loadPresets = checked(page, IDC_LOAD_PRESETS);
-        w.choices.addConfigToDesktop = checked(page, IDC_CONFIG_ON_DESKTOP);
-        w.choices.addSavedLinkToDesktop = checked(page, IDC_SAVED_ON_DESKTOP);
-        w.choices.default256Colours = checked(page, IDC_DEFAULT_256);
+        for (const FlagBox& box : kOptionBoxes) w.choices.*box.flag = checked(page, box.id);
         return true;
     case kSound:
-        w.choices.wantCompanion = checked(page, IDC_WANT_COMPANION);
-        w.choices.wantWinampPlugin = checked(page, IDC_WANT_WINAMP);
-        w.choices.companionDefaultCd = checked(page, IDC_COMPANION_CD);
-        w.choices.companionDefaultMedia = checked(page, IDC_COMPANION_MEDIA);
+        for (const FlagBox& box : kSoundBoxes) w.choices.*box.flag = checked(page, box.id);
         w.choices.companionDir = itemText(page, IDC_COMPANION_DIR);
         // The companion's folder is made only for a companion that is installed.
         return !(w.optionals.companion && w.choices.wantCompanion) || folderFit(page, w.choices.companionDir);

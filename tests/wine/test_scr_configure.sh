@@ -51,11 +51,7 @@ cp "$SCR" "$TEST_DIR/Setup.Exe"
 for args in "" /c; do
     # shellcheck disable=SC2086
     start_win "$TEST_DIR/setup.rc" 60 "$TEST_DIR/Setup.Exe" $args
-    wizard=""
-    for _ in $(seq 1 150); do
-        wizard="$(wiz wizard)" && [ -n "$wizard" ] && break
-        sleep 0.2
-    done
+    wizard="$(for _ in $(seq 1 150); do wiz wizard && break; sleep 0.2; done)"
     [ -n "$wizard" ] || fail "setup '$args': no wizard"
     expect_eq "$(wiz title "$wizard")" "The Iridescent Screen Saver -- Directory" "Setup.Exe '$args' runs as the installer"
     wiz press "$wizard" cancel
