@@ -145,12 +145,12 @@ void Steps::extras(const std::string& saver, const std::string& settingsDir) {
     if (c_.addLauncher && have.launcher && !p_.startupDir.empty()) {
         hooks_.status("Installing SS Launcher...", 91);
         const std::string launcher = joinPath(c_.installDir, kLauncherFile);
-        if (copyBeside(joinPath(p_.sourceDir, kLauncherFile), launcher)) {
+        if (copyBeside(joinPath(p_.sourceDir, kLauncherFile), launcher) && in_.makeFolders(p_.startupDir)) {
             in_.makeLink(launcher, joinPath(p_.startupDir, "Launcher.LNK"), "SS Launcher v3.0");
             hooks_.startProgram(launcher);
         }
     }
-    if (c_.addConfigToDesktop && !p_.desktopDir.empty()) {
+    if (c_.addConfigToDesktop && !p_.desktopDir.empty() && in_.makeFolders(p_.desktopDir)) {
         hooks_.status("Adding config to desktop...", 93);
         in_.makeLink(joinPath(c_.installDir, kConfigProgram), joinPath(p_.desktopDir, "Lumio SS - Configure.LNK"),
                      "Lumio SS - Configure");
@@ -169,7 +169,7 @@ void Steps::extras(const std::string& saver, const std::string& settingsDir) {
             in_.setProfileString(joinPath(p_.windowsDir, "SYSTEM.INI"), "boot", std::string(kScreenSaverValue), saver);
         hooks_.screenSaverActivated();
     }
-    if (c_.addSavedLinkToDesktop && !p_.desktopDir.empty()) {
+    if (c_.addSavedLinkToDesktop && !p_.desktopDir.empty() && in_.makeFolders(p_.desktopDir)) {
         hooks_.status("Adding link to saved settings...", 98);
         in_.makeLink(settingsDir, joinPath(p_.desktopDir, "Lumio SS - Saved Displays.LNK"),
                      "Lumio SS - Saved Displays");

@@ -77,8 +77,9 @@ finish_wizard() {
     expect_eq "$(wait_rc "$TEST_DIR/$1.rc" 60)" 0 "$1: Setup ends with 0 after Finish"
 }
 
-# uninstall_from PATH: UnInstall.EXE from the installation folder, its
-# question answered Yes; prints nothing, fails unless it says it is done.
+# uninstall_from PATH [LAUNCHER]: UnInstall.EXE from the installation folder,
+# its question answered Yes (and the launcher question, when one is expected,
+# with LAUNCHER: 6 Yes, 7 No); fails unless it says it is done.
 uninstall_from() {
     start_win "$TEST_DIR/un.rc" 120 "$1"
     expect_eq "$(wait_box UnInstall)" "Are you sure you want to remove the Iridescent Screen Saver from your system?" \
@@ -86,6 +87,11 @@ uninstall_from() {
     expect_eq "$(wait_rc "$TEST_DIR/un.rc" 30)" 0 "the first UnInstall hands over to its copy and ends"
     [ -f "$WINEPREFIX/drive_c/windows/ssui.exe" ] || fail "no relocated copy in the Windows folder"
     wiz answer UnInstall 6
+    if [ -n "${2:-}" ]; then
+        expect_eq "$(wait_box 'UnInstall Launcher')" "Do you wish to uninstall the taskbar screen saver launcher?" \
+            "UnInstall asks about the launcher"
+        wiz answer 'UnInstall Launcher' "$2"
+    fi
     expect_eq "$(wait_box 'UnInstall Complete')" "The Iridescent Screen Saver has been removed." \
         "UnInstall says it is done, and kept nothing"
 }

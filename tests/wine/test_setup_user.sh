@@ -3,13 +3,17 @@
 # types and the uninstall entry go into the user's keys and none into the
 # machine's; UnInstall then leaves the prefix as before apart from its copy.
 # The distribution carries the WinAMP plug-in's installer but not the
-# companion's: the sound page offers only the plug-in.
+# companion's: the sound page offers only the plug-in. It also carries a
+# stand-in of the taskbar launcher: installed into the Startup folder and
+# started, then closed and removed by UnInstall when the user says so.
 source "$(dirname "$0")/lib.sh"
 wine_begin setup_user 1024x768x24
 source "$(dirname "$0")/sheet.sh"
 source "$(dirname "$0")/setup.sh"
 make_dist
 printf 'MZ' >"$DIST_UNIX/CorvAMP.EXE"
+cp "$LUMIO_WIN_BIN/winprogs/launcher_standin.exe" "$DIST_UNIX/Launcher.EXE"
+STARTUP="$WINEPREFIX/drive_c/users/root/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/StartUp"
 wintool screen >/dev/null
 prefix_state | sort >"$TEST_DIR/before.txt"
 HOME_WIN='C:\users\root\AppData\Local\Programs\Lumio'
@@ -23,6 +27,7 @@ sleep 0.5
 shot user_page0
 wiz press "$wizard" next
 on_page 1
+expect_eq "$(drv state "$page" 1058)" "1 1 1" "with the launcher in the distribution its option is offered, ticked"
 wiz press "$wizard" next
 on_page 2
 for id in 1062 1345 1346 1353 1101 1386 1389; do
@@ -51,8 +56,13 @@ wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumio' 
 ! wine reg query "$UNINSTALL_KEY" >/dev/null 2>&1 || fail "a user's install wrote the machine's uninstall entry"
 ! wine reg query 'HKLM\Software\Classes\.LUM' >/dev/null 2>&1 || fail "a user's install wrote the machine's file types"
 echo "ok: everything of a user's install is in the user's folder and keys"
+[ -f "$HOME_DIR/Launcher.EXE" ] && [ -f "$STARTUP/Launcher.LNK" ] || fail "the launcher was not installed"
+launcher="$(wait_window 20 "SS Launcher v3.0" -)" || fail "the installed launcher was not started"
+echo "ok: the launcher is installed into the Startup folder and running"
 
-uninstall_from "$HOME_WIN\\UnInstall.EXE"
+uninstall_from "$HOME_WIN\\UnInstall.EXE" 6
+wintool find "SS Launcher v3.0" - >/dev/null && fail "the launcher still runs after UnInstall"
+echo "ok: UnInstall closed the launcher"
 wiz answer 'UnInstall Complete' 1
 until_true 30 '! wiz box "UnInstall Complete" >/dev/null'
 expect_as_before
