@@ -232,11 +232,12 @@ InstallResult Steps::run() {
     saverValue("Exception", RegData::text("None"));
     saverValue("Speed", RegData::number(static_cast<uint32_t>(hooks_.measureSpeed())));
 
-    // What is there now is converted, not lost; from here on nothing fails.
-    hooks_.upgradeStoredDisplays(settingsDir);
     if (!in_.commit(recordPath(dir)))
         return failed("The record of the installation cannot be written into " + dir + ": " + why(sys_.lastFault()) +
                       ".");
+    // From here on nothing fails. The stored displays are converted, not
+    // lost, and that is not taken back, so it comes once the rest stands.
+    hooks_.upgradeStoredDisplays(settingsDir);
     // The record is written; the extras go into a record of their own run.
     extras(saver, settingsDir);
     in_.commit(recordPath(dir));

@@ -126,20 +126,21 @@ void Installer::rollback() {
 }
 
 bool Installer::commit(const std::string& recordPath) {
-    for (const SetAside& s : setAside_) sys_.deleteFile(s.copy);
-    setAside_.clear();
     InstallRecord record;
     if (const auto text = sys_.readFile(recordPath))
         if (auto earlier = InstallRecord::parse(*text)) record = std::move(*earlier);
-    MadeItem self{.kind = MadeKind::File, .path = recordPath};
     InstallRecord later = run_;
-    later.items.push_back(self);
+    later.items.push_back({.kind = MadeKind::File, .path = recordPath});
     record.merge(later);
-    const bool written = sys_.writeFile(recordPath, record.text());
+    // Without its record the run cannot be taken back later: it stays open
+    // for a rollback instead.
+    if (!sys_.writeFile(recordPath, record.text())) return false;
+    for (const SetAside& s : setAside_) sys_.deleteFile(s.copy);
+    setAside_.clear();
     run_.items.clear();
     moves_.clear();
     order_.clear();
-    return written;
+    return true;
 }
 
 } // namespace lumio::setup

@@ -36,7 +36,8 @@ public:
     void rollback();
     // Keeps this run's changes: the set-aside files go, and the record (an
     // earlier installation's, from the same file, with this run's items
-    // added) is written. False when the record could not be written.
+    // added) is written. False when the record could not be written; the
+    // run is then still open, for a rollback.
     bool commit(const std::string& recordPath);
 
     const InstallRecord& made() const { return run_; }

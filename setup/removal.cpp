@@ -208,35 +208,51 @@ bool RemovalPlan::needsMachineRights() const {
 
 RemovalPlan planRemoval(SetupSystem& system, const RemovalPlaces& places) { return Planner(system, places).plan(); }
 
-std::vector<KeptFolder> carryOut(SetupSystem& sys, const RemovalPlan& plan, bool removeLauncher) {
-    std::vector<KeptFolder> kept;
+RemovalResult carryOut(SetupSystem& sys, const RemovalPlan& plan, bool removeLauncher) {
+    RemovalResult result;
     for (const RemovalStep& s : plan.steps) {
         if (s.launcher && !removeLauncher) continue;
         switch (s.kind) {
-        case RemovalKind::DeleteFile: sys.deleteFile(s.path); break;
+        case RemovalKind::DeleteFile:
+            if (!sys.deleteFile(s.path) && sys.fileExists(s.path)) result.notRemoved.push_back(s.path);
+            break;
         case RemovalKind::DeleteValue: sys.deleteValue(s.hive, s.path, s.name); break;
         case RemovalKind::RestoreValue: sys.setValue(s.hive, s.path, s.name, s.data); break;
         case RemovalKind::DeleteKeyTree: sys.deleteKeyTree(s.hive, s.path); break;
         case RemovalKind::RestoreProfile: sys.setProfileString(s.path, s.name, s.key, s.text); break;
         case RemovalKind::RemoveFolder:
             if (!sys.removeFolder(s.path) && sys.folderExists(s.path)) {
-                KeptFolder k{s.path, sys.folderEntries(s.path)};
-                if (k.foreign.size() > 5) k.foreign.resize(5);
-                kept.push_back(std::move(k));
+                KeptFolder k{s.path, {}};
+                // Our own files that stayed are said apart; the others are foreign.
+                for (const std::string& entry : sys.folderEntries(s.path)) {
+                    const std::string path = joinPath(s.path, entry);
+                    bool ours = false;
+                    for (const std::string& stayed : result.notRemoved) ours = ours || sameText(stayed, path);
+                    if (!ours && k.foreign.size() < 5) k.foreign.push_back(entry);
+                }
+                if (!k.foreign.empty()) result.kept.push_back(std::move(k));
             }
             break;
         }
     }
-    return kept;
+    return result;
 }
 
-std::string keptFoldersText(const std::vector<KeptFolder>& kept) {
-    if (kept.empty()) return {};
-    std::string text = "These folders were left in place because they hold files that were not made by the "
-                       "Iridescent Screen Saver:\n";
-    for (const KeptFolder& k : kept) {
-        text += "\n" + k.folder + "\n    ";
-        for (std::size_t i = 0; i < k.foreign.size(); ++i) text += (i ? ", " : "") + k.foreign[i];
+std::string leftBehindText(const RemovalResult& result) {
+    std::string text;
+    if (!result.notRemoved.empty()) {
+        text += "These files could not be removed; they may be in use (a running screen saver, for example). "
+                "Close them and run UnInstall again:\n";
+        for (const std::string& f : result.notRemoved) text += "\n" + f;
+    }
+    if (!result.kept.empty()) {
+        if (!text.empty()) text += "\n\n";
+        text += "These folders were left in place because they hold files that were not made by the "
+                "Iridescent Screen Saver:\n";
+        for (const KeptFolder& k : result.kept) {
+            text += "\n" + k.folder + "\n    ";
+            for (std::size_t i = 0; i < k.foreign.size(); ++i) text += (i ? ", " : "") + k.foreign[i];
+        }
     }
     return text;
 }

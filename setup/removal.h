@@ -48,16 +48,22 @@ struct RemovalPlan {
 };
 RemovalPlan planRemoval(SetupSystem& system, const RemovalPlaces& places);
 
-// Carries out the plan; answers the folders that stay because they hold
-// files this product did not make, each with a few of those names.
+// Carries out the plan. Answers the folders that stay because they hold
+// files this product did not make, each with a few of those names, and the
+// files of ours that could not be removed (in use: a running saver, say).
 struct KeptFolder {
     std::string folder;
     std::vector<std::string> foreign;
 };
-std::vector<KeptFolder> carryOut(SetupSystem& system, const RemovalPlan& plan, bool removeLauncher);
+struct RemovalResult {
+    std::vector<KeptFolder> kept;
+    std::vector<std::string> notRemoved;
+};
+RemovalResult carryOut(SetupSystem& system, const RemovalPlan& plan, bool removeLauncher);
 
-// The message naming kept folders, or empty when none stayed.
-std::string keptFoldersText(const std::vector<KeptFolder>& kept);
+// What the last message adds to "removed": the files that stayed and the
+// folders kept; empty when everything went.
+std::string leftBehindText(const RemovalResult& result);
 
 // The WinAMP plug-in's companion program: the plug-in path with its file
 // name "vis_corv.dll" (in any case) replaced by "instregloc.exe"; empty when

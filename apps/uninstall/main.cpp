@@ -91,13 +91,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         closeLaunchers();
         launcher = true;
     }
-    const std::vector<KeptFolder> kept = carryOut(system, plan, launcher);
+    const RemovalResult result = carryOut(system, plan, launcher);
     for (const std::string& folder : {places.startupDir, places.desktopDir, places.programsDir})
         if (!folder.empty()) announceFolder(folder);
     announceAssociations();
     CoUninitialize();
     std::string done = "The Iridescent Screen Saver has been removed.";
-    if (const std::string more = keptFoldersText(kept); !more.empty()) done += "\n\n" + more;
+    if (const std::string more = leftBehindText(result); !more.empty()) done += "\n\n" + more;
     tell(done, "UnInstall Complete", MB_ICONINFORMATION);
     return 0;
 }

@@ -49,7 +49,7 @@ protected:
         const auto v = sys.getValue(h, key, name);
         return v ? v->asText() : "(none)";
     }
-    std::vector<KeptFolder> uninstall() {
+    RemovalResult uninstall() {
         const RemovalPlan plan = planRemoval(sys, removalPlaces);
         return carryOut(sys, plan, true);
     }
@@ -114,7 +114,7 @@ TEST_F(InstallTest, UserInstallStaysInTheProfileAndTheUsersKeys) {
 TEST_F(InstallTest, UninstallPutsEverythingBackAndASecondRunFindsNothing) {
     const std::string before = sys.snapshot();
     ASSERT_TRUE(install().ok);
-    EXPECT_TRUE(uninstall().empty());
+    EXPECT_TRUE(leftBehindText(uninstall()).empty());
     EXPECT_EQ(sys.snapshot(), before);
     EXPECT_TRUE(planRemoval(sys, removalPlaces).steps.empty());
 }
@@ -126,7 +126,7 @@ TEST_F(InstallTest, WhatTheSaverMadeGoesTooButNotThePalettesOfAnotherProgram) {
     sys.createFolder("C:\\Program Files\\Lumio\\Screen Shots");
     sys.setValue(Hive::CurrentUser, std::string(kSaverKey), "Capture", RegData::text("C:\\Program Files\\Lumio\\Screen Shots"));
     sys.putFile("C:\\Program Files\\Lumio\\Settings\\Mine.LUM");
-    EXPECT_TRUE(uninstall().empty());
+    EXPECT_TRUE(leftBehindText(uninstall()).empty());
     EXPECT_EQ(sys.snapshot(), before);
 
     // Another program's .PAL stays; one that shows our icon goes.
@@ -144,14 +144,32 @@ TEST_F(InstallTest, AFolderWithTheUsersOwnFilesIsKeptAndNamed) {
     sys.createFolder("C:\\Program Files\\Lumio\\Screen Shots");
     sys.setValue(Hive::CurrentUser, std::string(kSaverKey), "Capture", RegData::text("C:\\Program Files\\Lumio\\Screen Shots"));
     sys.putFile("C:\\Program Files\\Lumio\\Screen Shots\\holiday.jpg");
-    const auto kept = uninstall();
+    const RemovalResult result = uninstall();
+    const auto& kept = result.kept;
     ASSERT_EQ(kept.size(), 2u); // the capture folder and the installation folder holding it
     EXPECT_EQ(kept[0].folder, "C:\\Program Files\\Lumio\\Screen Shots");
     EXPECT_EQ(kept[0].foreign, std::vector<std::string>{"holiday.jpg"});
-    EXPECT_NE(keptFoldersText(kept).find("holiday.jpg"), std::string::npos);
+    EXPECT_TRUE(result.notRemoved.empty());
+    EXPECT_NE(leftBehindText(result).find("holiday.jpg"), std::string::npos);
     EXPECT_TRUE(sys.fileExists("C:\\Program Files\\Lumio\\Screen Shots\\holiday.jpg"));
     EXPECT_FALSE(sys.fileExists("C:\\Program Files\\Lumio\\UnInstall.EXE"));
     EXPECT_FALSE(sys.fileExists("C:\\Windows\\System32\\LUMIO.SCR"));
+}
+
+TEST_F(InstallTest, ASaverHeldByARunningSaverIsNamedAndASecondRunTakesIt) {
+    ASSERT_TRUE(install().ok);
+    sys.inUse.insert("c:\\windows\\system32\\lumio.scr");
+    const RemovalResult result = uninstall();
+    ASSERT_EQ(result.notRemoved.size(), 1u);
+    EXPECT_TRUE(sameText(result.notRemoved[0], "C:\\Windows\\System32\\LUMIO.SCR"));
+    EXPECT_TRUE(result.kept.empty());
+    EXPECT_NE(leftBehindText(result).find("may be in use"), std::string::npos);
+    // Closed, it goes with the next run; nothing else is left to do then.
+    sys.inUse.clear();
+    const RemovalPlan again = planRemoval(sys, removalPlaces);
+    ASSERT_EQ(again.steps.size(), 1u);
+    EXPECT_TRUE(sameText(again.steps[0].path, "C:\\Windows\\System32\\LUMIO.SCR"));
+    EXPECT_TRUE(leftBehindText(carryOut(sys, again, true)).empty());
 }
 
 struct FailureCase {
@@ -195,6 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MachineKeysRefused", [](MemorySystem& s) { s.machineHiveDenied = true; },
                     "uninstall information cannot be written", 0},
         FailureCase{"DiskFull", [](MemorySystem& s) { s.diskFull = true; }, "the disk is full", 0},
+        FailureCase{"RecordNotWritable",
+                    [](MemorySystem& s) { s.unwritable.insert("c:\\program files\\lumio\\install.log"); },
+                    "The record of the installation cannot be written", 0},
         FailureCase{"NoUninstallerInTheDistribution", [](MemorySystem& s) { s.deleteFile("C:\\Setup\\UnInstall.EXE"); },
                     "UnInstall.EXE is missing from the folder Setup runs from (C:\\Setup)", 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -280,7 +301,7 @@ TEST_F(InstallTest, AnEarlierReleaseWithoutARecordIsRemovedByItsNames) {
     sys.setValue(Hive::CurrentUser, std::string(kSaverKey), "LumioDir", RegData::text("C:\\Lumio"));
     sys.setValue(Hive::CurrentUser, "Control Panel\\Desktop", "SCRNSAVE.EXE", RegData::text("C:\\WINDOWS\\SYSTEM32\\LUMIO.SCR"));
     sys.setProfileString("C:\\Windows\\SYSTEM.INI", "boot", "SCRNSAVE.EXE", "C:\\WINDOWS\\SYSTEM\\LUMIO.SCR");
-    EXPECT_TRUE(uninstall().empty());
+    EXPECT_TRUE(leftBehindText(uninstall()).empty());
     for (const char* f : {"C:\\Lumio\\Lumio.EXE", "C:\\Windows\\BEZ_32.SCR", "C:\\Windows\\System32\\Lumio.SCR"})
         EXPECT_FALSE(sys.fileExists(f)) << f;
     EXPECT_FALSE(sys.folderExists("C:\\Lumio"));

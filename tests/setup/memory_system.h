@@ -17,6 +17,7 @@ public:
     // Faults.
     std::set<std::string> readOnlyFolders; // lower-case paths: nothing may be made inside
     std::set<std::string> inUse;           // lower-case paths: may not be replaced or deleted
+    std::set<std::string> unwritable;      // lower-case paths: may not be written
     bool diskFull = false;
     bool machineHiveDenied = false;
 
@@ -95,6 +96,7 @@ public:
         return it->second.content;
     }
     bool writeFile(const std::string& path, std::string_view bytes) override {
+        if (unwritable.count(lowerCase(path))) return fault(Fault::NotWritable);
         if (!mayMakeIn(folderPart(path))) return false;
         files_[lowerCase(path)] = {path, std::string(bytes)};
         return true;
