@@ -24,6 +24,10 @@ std::string why(Fault f) {
     }
 }
 
+// A program path as the start of a command line: quoted, so a folder with
+// blanks ("C:\Program Files") cannot be read as a shorter program's name.
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
 RegData binary4(int32_t v) {
     RegData d = RegData::number(static_cast<uint32_t>(v));
     d.type = kRegBinary;
@@ -147,7 +151,7 @@ void Steps::extras(const std::string& saver, const std::string& settingsDir) {
         const std::string launcher = joinPath(c_.installDir, kLauncherFile);
         if (copyBeside(joinPath(p_.sourceDir, kLauncherFile), launcher) && in_.makeFolders(p_.startupDir)) {
             in_.makeLink(launcher, joinPath(p_.startupDir, "Launcher.LNK"), "SS Launcher v3.0");
-            hooks_.startProgram(launcher);
+            hooks_.startProgram(quoted(launcher));
         }
     }
     if (c_.addConfigToDesktop && !p_.desktopDir.empty() && in_.makeFolders(p_.desktopDir)) {
@@ -159,7 +163,7 @@ void Steps::extras(const std::string& saver, const std::string& settingsDir) {
         hooks_.status("Installing Auralis Pro...", 95);
         hooks_.startProgram(companionCommand(c_, p_.sourceDir));
     }
-    if (c_.wantWinampPlugin && have.winampPlugin) hooks_.startProgram(joinPath(p_.sourceDir, kWinampSetup));
+    if (c_.wantWinampPlugin && have.winampPlugin) hooks_.startProgram(quoted(joinPath(p_.sourceDir, kWinampSetup)));
     if (c_.setDefaultSaver) {
         hooks_.status("Setting default screen saver...", 97);
         in_.setValue(Hive::CurrentUser, std::string(kDesktopKey), std::string(kScreenSaverValue), RegData::text(saver));
@@ -256,7 +260,7 @@ Hive registrationHive(Scope scope) { return scope == Scope::Machine ? Hive::Loca
 std::string recordPath(const std::string& installDir) { return joinPath(installDir, kRecordFile); }
 
 std::string companionCommand(const InstallChoices& c, const std::string& sourceDir) {
-    std::string cmd = joinPath(sourceDir, kCompanionSetup) + " /install";
+    std::string cmd = quoted(joinPath(sourceDir, kCompanionSetup)) + " /install";
     if (!c.companionDefaultMedia) cmd += " /nodefmed";
     if (!c.companionDefaultCd) cmd += " /nodefcd";
     return cmd + " /target \"" + c.companionDir + "\"";

@@ -66,7 +66,7 @@ Hive registrationHive(Scope scope);
 std::string recordPath(const std::string& installDir);
 
 // The companion player's installer command: "AurPro.EXE /install" from the
-// source folder, " /nodefmed" and " /nodefcd" for options turned off, then
+// source folder (its path quoted), " /nodefmed" and " /nodefcd" for options turned off, then
 // " /target" and the folder in quotes.
 std::string companionCommand(const InstallChoices& choices, const std::string& sourceDir);
 

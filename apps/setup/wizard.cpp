@@ -419,7 +419,9 @@ INT_PTR CALLBACK pageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case IDC_INSTALL: install(page); return TRUE;
         case IDC_LAUNCH: {
-            const std::string command = saverTarget(g->choices, g->places) + " /C";
+            std::string command = "\"";
+            command += saverTarget(g->choices, g->places);
+            command += "\" /C";
             WinExec(command.c_str(), SW_SHOWNORMAL);
             return TRUE;
         }

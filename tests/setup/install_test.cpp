@@ -284,8 +284,8 @@ TEST_F(InstallTest, OptionalInstallersRunOnlyWhenTheDistributionHasThem) {
     choices.companionDefaultMedia = false;
     ASSERT_TRUE(install().ok);
     EXPECT_EQ(hooks.started, (std::vector<std::string>{
-                                 "C:\\Program Files\\Lumio\\Launcher.EXE",
-                                 "C:\\Setup\\AurPro.EXE /install /nodefmed /nodefcd /target \"C:\\Program Files\\AuralisPro\""}));
+                                 "\"C:\\Program Files\\Lumio\\Launcher.EXE\"",
+                                 "\"C:\\Setup\\AurPro.EXE\" /install /nodefmed /nodefcd /target \"C:\\Program Files\\AuralisPro\""}));
     EXPECT_TRUE(sys.fileExists("C:\\Users\\me\\Startup\\Launcher.LNK"));
     const RemovalPlan plan = planRemoval(sys, removalPlaces);
     EXPECT_TRUE(plan.hasLauncher());
