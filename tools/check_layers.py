@@ -16,7 +16,8 @@ Rules:
   includes no OS header: its <...> includes are the C and C++ standard
   libraries and the portable libraries named below. Nor does it include
   platform/<os>/ headers: it reaches the system through platform/*.h.
-- A program's folder under apps/ includes no other program's folder.
+- A program's folder under apps/ includes no other program's folder
+  (apps/setup, the installer's Windows side shared by two programs, excepted).
 Prints each broken rule as FILE:LINE and exits 1; exits 0 when all hold.
 """
 import os
@@ -36,6 +37,9 @@ LAYER = {
 }
 PORTABLE = ["base", "gfx", "framework", "palette", "store", "modules", "images", "runtime", "config", "setup"]
 OS_DIRS = ["posix", "win32"]
+# Folders under apps/ that are parts of programs rather than programs: the
+# installer's Windows side, in LUMIO.SCR (as Setup.EXE) and in UnInstall.EXE.
+SHARED_APP_FOLDERS = {"apps/setup"}
 PLATFORM_OS_MAY_INCLUDE = {"platform", "gfx", "base"}
 
 CXX_HEADERS = set("""
@@ -129,7 +133,8 @@ def check(root):
                 problems.append(f"{where}: {here} includes only platform/, gfx/ and base/")
             elif (portable or here.startswith("platform/")) and target.startswith("platform/") and target != here:
                 problems.append(f"{where}: {here} reaches {target} instead of its contracts in platform/*.h")
-            elif here.startswith("apps/") and target.startswith("apps/") and target != here:
+            elif (here.startswith("apps/") and target.startswith("apps/") and target != here
+                  and target not in SHARED_APP_FOLDERS):
                 problems.append(f"{where}: one program's folder includes another's")
             elif target_layer == layer_of(here) and target.split("/")[0] != here_top:
                 edges.setdefault((here_top, target.split("/")[0]), where)
@@ -157,6 +162,7 @@ def self_test():
         "apps/lumio/host/sdl_keys.h": '#include <SDL.h>\n#include "platform/keys.h"\n',
         "apps/lumio/main.cpp": '#include "apps/lumio/host/sdl_keys.h"\n#include "runtime/run.h"\n',
         "apps/lumio-scr/main.cpp": '#include <windows.h>\n#include "platform/win32/ui/gdi.h"\n',
+        "apps/uninstall/main.cpp": '#include "apps/setup/system_win32.h"\n',
     }
     bad = {
         "base/log.cpp": '#include "gfx/surface.h"\n',                     # upwards

@@ -4,6 +4,7 @@
 
 #include "apps/lumio-scr/pages/sheet.h"
 #include "apps/lumio-scr/saver_window.h"
+#include "apps/setup/wizard.h"
 #include "platform/shared_memory.h"
 #include "runtime/command_line.h"
 
@@ -25,8 +26,8 @@ INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dlg, UINT msg, WPARAM, LPARAM) 
         // The configuration shares the block with running savers; without it
         // there is nothing to configure against.
         if (SharedBlockPtr block = openSharedBlock())
-            MessageBoxA(dlg, "The setup wizard is not available yet.", "The Iridescent Screen Saver",
-                        MB_OK | MB_ICONINFORMATION);
+            setup::runSetupWizard(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dlg, GWLP_HINSTANCE)),
+                                  GetParent(dlg));
     } else {
         runConfigurationSheet(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dlg, GWLP_HINSTANCE)));
     }

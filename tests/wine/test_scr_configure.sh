@@ -4,7 +4,6 @@
 source "$(dirname "$0")/lib.sh"
 wine_begin scr_configure
 SCR="$LUMIO_WIN_BIN/LUMIO.SCR"
-NOTE_TITLE="The Iridescent Screen Saver"
 drv() { wine "$LUMIO_WIN_BIN/winprogs/sheet_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
 
 # configure NAME ARGS...: starts the entry, waits for its sheet and sets $sheet.
@@ -45,15 +44,17 @@ expect_eq "$owner" "$host" "/c:<window> owns the configuration entry"
 dismiss owned "'/c:<window>'"
 wintool close "$host"
 
-# The same program under the name SETUP.EXE (any case) is the installer.
+# The same program under the name SETUP.EXE (any case) is the installer:
+# its wizard opens on the first page, and Cancel ends it.
+wiz() { wine "$LUMIO_WIN_BIN/winprogs/wizard_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
 cp "$SCR" "$TEST_DIR/Setup.Exe"
 for args in "" /c; do
     # shellcheck disable=SC2086
     start_win "$TEST_DIR/setup.rc" 60 "$TEST_DIR/Setup.Exe" $args
-    note="$(wait_window 30 "#32770" "$NOTE_TITLE")" || fail "setup '$args': no window"
-    wintool texts "$note" | grep -qx "The setup wizard is not available yet." || fail "setup '$args' is not the installer"
-    echo "ok: Setup.Exe '$args' runs as the installer"
-    wintool press "$note" 1
-    expect_eq "$(wait_rc "$TEST_DIR/setup.rc" 20)" 0 "Setup.Exe '$args' ends with 0 when dismissed"
+    wizard="$(for _ in $(seq 1 150); do wiz wizard && break; sleep 0.2; done)"
+    [ -n "$wizard" ] || fail "setup '$args': no wizard"
+    expect_eq "$(wiz title "$wizard")" "The Iridescent Screen Saver -- Directory" "Setup.Exe '$args' runs as the installer"
+    wiz press "$wizard" cancel
+    expect_eq "$(wait_rc "$TEST_DIR/setup.rc" 20)" 0 "Setup.Exe '$args' ends with 0 when cancelled"
     rm -f "$TEST_DIR/setup.rc"
 done

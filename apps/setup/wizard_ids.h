@@ -1,0 +1,47 @@
+/* The setup wizard's resource and control numbers, shared by wizard.rc and
+   the program. Plain defines: the resource compiler reads this file too. */
+#ifndef LUMIO_WIZARD_IDS_H
+#define LUMIO_WIZARD_IDS_H
+
+#define IDB_WIZARD_PICTURE 126
+#define IDC_WIZARD_PICTURE 1344
+
+/* DLGDIRECTORY */
+#define IDC_INSTALL_DIR 1100
+#define IDC_INSTALL_BROWSE 1352
+#define IDC_FOR_EVERYONE 1390
+#define IDC_FOR_ME 1391
+#define IDC_SCOPE_NOTE 1392
+
+/* DLGLUMIO */
+#define IDC_DEFAULT_SAVER 1057
+#define IDC_ADD_LAUNCHER 1058
+#define IDC_CONFIG_ON_DESKTOP 1059
+#define IDC_SAVED_ON_DESKTOP 1060
+#define IDC_LOAD_PRESETS 1061
+#define IDC_DEFAULT_256 1069
+
+/* DLGAURPRO */
+#define IDC_WANT_COMPANION 1062
+#define IDC_WANT_WINAMP 1063
+#define IDC_COMPANION_CD 1345
+#define IDC_COMPANION_MEDIA 1346
+#define IDC_COMPANION_DIR 1353
+#define IDC_COMPANION_BROWSE 1101
+#define IDC_COMPANION_TEXT 1386
+#define IDC_COMPANION_GROUP 1389
+#define IDC_WINAMP_TEXT 1388
+#define IDC_WINAMP_GROUP 1387
+
+/* DLGPROGRESS */
+#define IDC_PROGRESS 1316
+#define IDC_PROGRESS_STATUS 1348
+#define IDC_INSTALL 1349
+#define IDC_PROGRESS_TEXT 1351
+
+/* DLGCONFIGURE */
+#define IDC_LAUNCH 1087
+#define IDC_CONFIGURE 1037
+#define IDC_WIZARD_HELP 1298
+
+#endif
