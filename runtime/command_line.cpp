@@ -94,6 +94,12 @@ DisplayFileCandidates displayFileCandidates(std::string_view commandLine) {
     DisplayFileCandidates c;
     c.third = nextWord(rest);
     c.fourth = nextWord(rest);
+    std::string_view whole = argumentsAfterProgramName(commandLine);
+    nextWord(whole);
+    whole = skipCommandLineBlanks(whole);
+    while (!whole.empty() && isCommandLineBlank(whole.back())) whole.remove_suffix(1);
+    if (whole.size() >= 2 && whole.front() == '"' && whole.back() == '"') whole = whole.substr(1, whole.size() - 2);
+    c.rest = whole;
     return c;
 }
 

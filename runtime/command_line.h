@@ -44,10 +44,13 @@ bool isSetupRun(std::string_view moduleFileName);
 
 // The candidates for a display file argument: the command line split at blanks
 // into at most four words (no quoting); the fourth word first, then the third.
-// Either may be empty.
+// When neither names a file, everything after the role argument, without one
+// pair of surrounding quotes: the shell's "/S %1" hands over a path with
+// blanks unquoted, which the words alone would cut apart. Any may be empty.
 struct DisplayFileCandidates {
     std::string_view fourth;
     std::string_view third;
+    std::string_view rest;
 };
 DisplayFileCandidates displayFileCandidates(std::string_view commandLine);
 

@@ -103,7 +103,7 @@ bool healStaleTestDisplay() {
 
 bool loadCommandLineDisplay(std::string_view commandLine, TestDisplayInstall& test) {
     const DisplayFileCandidates words = displayFileCandidates(commandLine);
-    for (std::string_view word : {words.fourth, words.third}) {
+    for (std::string_view word : {words.fourth, words.third, words.rest}) {
         const std::string path(word);
         if (!path.empty() && fileExists(path)) return test.install(path) == TestDisplayInstall::Result::Installed;
     }

@@ -112,6 +112,20 @@ TEST(CommandLineConventions, DisplayFileWords) {
     c = displayFileCandidates("LUMIO.SCR /s");
     EXPECT_EQ(c.third, "");
     EXPECT_EQ(c.fourth, "");
+    EXPECT_EQ(c.rest, "");
+}
+
+TEST(CommandLine, APathWithBlanksIsTheLastCandidateWholeAndUnquoted) {
+    struct Case {
+        const char* line;
+        const char* rest;
+    } cases[] = {
+        {"LUMIO.SCR /S C:\\My Displays\\a b.LUM", "C:\\My Displays\\a b.LUM"},
+        {"\"C:\\Program Files\\LUMIO.SCR\" /S \"C:\\My Displays\\a.LUM\"  ", "C:\\My Displays\\a.LUM"},
+        {"LUMIO.SCR /S C:\\a.LUM", "C:\\a.LUM"},
+        {"LUMIO.SCR /S \"", "\""},
+    };
+    for (const Case& k : cases) EXPECT_EQ(displayFileCandidates(k.line).rest, k.rest) << k.line;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // private folder, real module kinds.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/settings_store.h"
 
 #include "framework/controls.h"
@@ -168,6 +170,11 @@ TEST_F(StoreRun, TheCommandLineNamesTheDisplayFile) {
     addModule(other.modules, kKindCube);
     ASSERT_TRUE(SaveDisplayFile("Given", tmp.path(), other));
     const std::string file = tmp.path("Given.LUM");
+    // The shell's "/S %1" passes a path with blanks as it stands.
+    const std::string spacedDir = tmp.path("My Displays");
+    std::filesystem::create_directory(spacedDir);
+    ASSERT_TRUE(SaveDisplayFile("A Given", spacedDir, other));
+    const std::string spaced = spacedDir + "/A Given.LUM";
     struct Case {
         std::string commandLine;
         bool loaded;
@@ -178,6 +185,8 @@ TEST_F(StoreRun, TheCommandLineNamesTheDisplayFile) {
         {"LUMIO.SCR /S " + file + " " + tmp.path(), true},       // a fourth word that is a folder
         {"LUMIO.SCR /S " + tmp.path("gone.LUM"), false},         // no such file: "Active" stays
         {"LUMIO.SCR /S", false},
+        {"LUMIO.SCR /S " + spaced, true},                        // blanks in the path: the whole rest
+        {"\"C:\\Program Files\\LUMIO.SCR\" /S \"" + spaced + "\"", true}, // quoted
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine);
