@@ -8,6 +8,9 @@ source "$(dirname "$0")/users.sh"
 source "$(dirname "$0")/xscreensaver.sh"
 xvfb_begin xscreensaver_draws 640x480x24
 xscreensaver_user lumio-test
+# A try before this one that failed may have left its lumio running (only the
+# test's own user: run without root, the user's other lumio processes stay).
+[ "$(id -u)" -ne 0 ] || pkill -KILL -u "$user" -x lumio 2>/dev/null || true
 
 # The README's programs line, with this build's program.
 readme_line="$(grep -F '"Lumio"' "$LUMIO_SOURCE_DIR/README.md" | grep -F -- '--root' | head -n1)"
@@ -28,7 +31,10 @@ cycle() {
     [ "$1" != last ] || tr '\0' '\n' <"/proc/$LUMIO/cmdline" >"$TEST_DIR/cmdline.txt"
     as_user "$user" xscreensaver-command -deactivate >/dev/null 2>&1
     gone_within "$LUMIO" 5000 || fail "cycle $1: lumio $LUMIO still runs 5 s after the deactivation"
-    [ -z "$(live_pids "$user" lumio)" ] || fail "cycle $1: a lumio is left behind"
+    # A second lumio XScreenSaver started meanwhile must end with the same deactivation.
+    local _
+    for _ in $(seq 1 100); do [ -z "$(live_pids "$user" lumio)" ] && return 0; sleep 0.05; done
+    fail "cycle $1: a lumio is left behind: $(ps -u "$user" -o pid=,ppid=,etime=,stat=,args= | grep -F "$LUMIO_BIN")"
 }
 
 as_user "$user" "$LUMIO_BIN" list >/dev/null # the factory displays
