@@ -38,7 +38,7 @@ namespace lumio::app {
 namespace {
 
 // Sizes at 100 %.
-constexpr int kWindowWidth = 1000, kWindowHeight = 660;
+constexpr int kWindowWidth = 1120, kWindowHeight = 660;
 constexpr int kPaneWidth = 320, kPaneHeight = 240;
 constexpr float kFontSize = 15;
 // A frame at least this often while a preview draws; otherwise the window
@@ -196,6 +196,7 @@ private:
         if (io.KeyCtrl && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_PageUp)))
             wanted = static_cast<int>((page_ + views_.size() - 1) % views_.size());
         if (wantedAfterRefusal_ >= 0) wanted = std::exchange(wantedAfterRefusal_, -1);
+        if (clickedPage_ >= 0) wanted = std::exchange(clickedPage_, -1);
 
         const float paneColumn = ui::px(kPaneWidth) + ImGui::GetStyle().ItemSpacing.x * 3;
         const float footer = ImGui::GetFrameHeightWithSpacing() * 2;
@@ -206,6 +207,11 @@ private:
                     wanted == static_cast<int>(i) ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None;
                 const bool shown = ImGui::BeginTabItem(views_[i]->title(), nullptr, flags);
                 ui::record(std::string("page:") + views_[i]->title());
+                // A tab clicked while a control of the page below held the
+                // focus is not always taken by the tab bar: it is selected
+                // in the next frame.
+                if (ImGui::IsItemHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && i != page_)
+                    clickedPage_ = static_cast<int>(i);
                 if (!shown) continue;
                 if (i != page_) turnTo(i);
                 ImGui::BeginChild("##page");
@@ -341,7 +347,7 @@ private:
     FrameTimer restartTimer_;
     std::vector<std::unique_ptr<PageView>> views_;
     std::size_t page_ = 0;
-    int wantedAfterRefusal_ = -1;
+    int wantedAfterRefusal_ = -1, clickedPage_ = -1;
     uint32_t nextTimerMs_ = 0;
     bool closeRequested_ = false, closed_ = false, accepted_ = false;
     std::string notice_;

@@ -84,10 +84,14 @@ std::string displayListBox(const char* id, const config::DisplayList& list, floa
 }
 
 bool optionSliderRow(const char* label, const config::OptionSlider& slider, int32_t& value, SliderWords words) {
-    const float x = ImGui::GetCursorPosX();
+    const float x = ImGui::GetCursorPosX(), y = ImGui::GetCursorPosY();
+    // A long label wraps in its column; the slider stays on its first line.
     ImGui::AlignTextToFramePadding();
+    ImGui::PushTextWrapPos(x + px(kLabelWidth - 8));
     ImGui::TextUnformatted(label);
-    ImGui::SameLine(x + px(kLabelWidth));
+    ImGui::PopTextWrapPos();
+    const float below = ImGui::GetCursorPosY();
+    ImGui::SetCursorPos(ImVec2(x + px(kLabelWidth), y));
     if (words.left) {
         ImGui::TextUnformatted(words.left);
         ImGui::SameLine(x + px(kLabelWidth + kWordWidth));
@@ -104,6 +108,7 @@ bool optionSliderRow(const char* label, const config::OptionSlider& slider, int3
         ImGui::SameLine();
         ImGui::TextUnformatted(words.right);
     }
+    if (ImGui::GetCursorPosY() < below) ImGui::SetCursorPosY(below);
     if (!moved || position == value) return false;
     value = slider.clamp(position);
     return true;
