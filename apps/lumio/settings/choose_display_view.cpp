@@ -35,8 +35,10 @@ public:
         ui::heading("Display");
         ImGui::TextUnformatted("The display the screen saver shows:");
         const std::string chosen = ui::displayListBox("##displays", session_.displays(), 300, 220);
-        if (!chosen.empty() && chosen != session_.displays().selected()) model_.chooseDisplay(chosen);
-        if (ui::button("Set to Random Play Mode", model_.randomPlayEnabled())) model_.setRandomPlayMode();
+        if (!chosen.empty() && chosen != session_.displays().selected())
+            ui::later([this, chosen] { model_.chooseDisplay(chosen); });
+        if (ui::button("Set to Random Play Mode", model_.randomPlayEnabled()))
+            ui::later([this] { model_.setRandomPlayMode(); });
 
         ui::heading("Sound");
         const ImVec4 mark = model_.soundSynchronised() ? ImVec4(0.1f, 0.6f, 0.1f, 1) : ImVec4(0.55f, 0.55f, 0.55f, 1);

@@ -94,9 +94,11 @@ private:
         if (ImGui::BeginCombo("##display", shown.c_str())) {
             for (const std::string& name : list.names()) {
                 if (ImGui::Selectable(name.c_str(), name == list.selected()) && name != list.selected()) {
-                    closePanel();
-                    model_.chooseDisplay(name);
-                    select(0);
+                    ui::later([this, name] {
+                        closePanel();
+                        model_.chooseDisplay(name);
+                        select(0);
+                    });
                 }
                 ui::record("display:" + name);
             }
@@ -105,8 +107,10 @@ private:
         ui::record("display list");
         ImGui::SameLine();
         if (ui::button("Save", model_.saveEnabled())) {
-            closePanelKeepingSelection();
-            model_.save();
+            ui::later([this] {
+                closePanelKeepingSelection();
+                model_.save();
+            });
         }
         ImGui::SameLine();
         if (ui::button("Save As...")) askName(NameQuestion::SaveAs);
@@ -472,7 +476,7 @@ private:
                                               ImGuiInputTextFlags_EnterReturnsTrue);
         ui::record("name text");
         if (ui::button("OK##name") || entered) {
-            finishNameQuestion(saveAs, nameText_.data());
+            ui::later([this, saveAs, text = std::string(nameText_.data())] { finishNameQuestion(saveAs, text); });
             ImGui::CloseCurrentPopup();
         }
         ImGui::SameLine();

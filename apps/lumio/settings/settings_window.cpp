@@ -177,6 +177,7 @@ private:
         ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
         SDL_RenderPresent(renderer_);
         writeLayout();
+        ui::runLater();
     }
 
     // The tests find the controls by name in this file.
@@ -266,7 +267,7 @@ private:
         const float buttons = ImGui::CalcTextSize("OK").x + ImGui::CalcTextSize("Cancel").x +
                               style.FramePadding.x * 4 + style.ItemSpacing.x + ui::px(60);
         ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - buttons);
-        if (ui::button("OK")) ok();
+        if (ui::button("OK")) ui::later([this] { ok(); });
         ImGui::SameLine();
         if (ui::button("Cancel") || closeRequested_) cancel();
         closeRequested_ = false;
@@ -317,8 +318,8 @@ private:
                              ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                  ImGuiWindowFlags_NoSavedSettings);
                 ImGui::SetWindowFocus();
-                ui::record(std::string("question:") + std::string(caption));
                 ui::statusText(text);
+                ui::record(std::string("question:") + std::string(caption));
                 ImGui::Spacing();
                 if (first) ImGui::SetKeyboardFocusHere();
                 if (ui::button("Yes")) answer = 1;

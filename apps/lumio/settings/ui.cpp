@@ -7,12 +7,21 @@ namespace lumio::app::ui {
 namespace {
 float g_scale = 1;
 std::string g_layout;
+std::vector<std::function<void()>> g_later;
 // Where the slider rows' parts begin, in units.
 constexpr float kLabelWidth = 300, kSliderWidth = 260, kWordWidth = 44;
 } // namespace
 
 void setScale(float scale) { g_scale = scale; }
 float scale() { return g_scale; }
+
+void later(std::function<void()> command) { g_later.push_back(std::move(command)); }
+
+void runLater() {
+    std::vector<std::function<void()>> commands;
+    commands.swap(g_later);
+    for (auto& c : commands) c();
+}
 
 void record(std::string_view name) {
     if (!ImGui::IsItemVisible()) return;

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,12 @@ namespace lumio::app::ui {
 void setScale(float scale);
 float scale();
 inline float px(float units) { return units * scale(); }
+
+// A command that may ask the user something runs after the frame being
+// drawn (a question is a frame loop of its own).
+void later(std::function<void()> command);
+// The window's loop, between frames.
+void runLater();
 
 // The last item drawn, under this name, in this frame's layout.
 void record(std::string_view name);
