@@ -14,6 +14,7 @@
 #include "apps/lumio/settings/page_views.h"
 #include "apps/lumio/settings/preview_pane.h"
 #include "apps/lumio/settings/ui.h"
+#include "config/custom_palette_panel.h"
 #include "config/edit_displays_page.h"
 #include "config/module_panel.h"
 #include "config/sequencer_panel.h"
@@ -190,6 +191,7 @@ private:
         module_.reset();
         palette_.reset();
         sequencer_.reset();
+        custom_.reset();
         quickTimer_.stop();
     }
 
@@ -207,6 +209,9 @@ private:
         case config::PanelKind::Sequencer:
             sequencer_ = std::make_unique<config::SequencerPanel>(session_, updateTimer_, quickTimer_, kPanePlace);
             break;
+        case config::PanelKind::CustomPalette:
+            custom_ = std::make_unique<config::CustomPalettePanel>(session_, updateTimer_, model_.paletteEdit());
+            break;
         case config::PanelKind::StandardPalette:
             palette_ = std::make_unique<config::StandardPalettePanel>(session_, updateTimer_, model_.paletteChannel());
             break;
@@ -219,14 +224,10 @@ private:
         if (module_) return drawModulePanel(*module_);
         if (palette_) return drawPalettePanel(*palette_);
         if (sequencer_) return drawSequencerPanel(*sequencer_);
+        if (custom_) return drawCustomPanel(*custom_);
         const auto& items = model_.tree().items;
         if (selected_ < 0 || static_cast<std::size_t>(selected_) >= items.size()) return;
         const config::PanelKind kind = config::panelFor(items[static_cast<std::size_t>(selected_)]);
-        if (kind == config::PanelKind::CustomPalette) {
-            ui::statusText("The custom palette's editor is not on this page in the Linux settings yet; "
-                           "its colours are kept and saved with the display.");
-            return;
-        }
         ui::statusText(kind == config::PanelKind::RootInfo      ? "The display: its palette and its modules."
                        : kind == config::PanelKind::PaletteInfo ? "The display's palette: the standard settings per "
                                                                   "colour channel, and the custom colours."
@@ -411,6 +412,74 @@ private:
         if (ui::button("Help")) panel.help();
     }
 
+    void drawCustomPanel(config::CustomPalettePanel& panel) {
+        // The grid: 16 columns, 15 rows, as the model lays it out.
+        const float side = ui::px(18);
+        const int w = static_cast<int>(side * 16) + 5, h = static_cast<int>(side * 15) + 5;
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::InvisibleButton("##grid", ImVec2(static_cast<float>(w), static_cast<float>(h)));
+        ui::record("palette grid");
+        const ImVec2 mouse = ImGui::GetIO().MousePos;
+        const int under = config::gridEntryAt(w, h, static_cast<int>(mouse.x - at.x), static_cast<int>(mouse.y - at.y));
+        if (ImGui::IsItemActivated()) panel.press(under);
+        else if (ImGui::IsItemActive() && panel.dragging()) panel.drag(under);
+        if (ImGui::IsItemDeactivated()) panel.release();
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->AddRectFilled(at, ImVec2(at.x + w, at.y + h), IM_COL32(128, 128, 128, 255));
+        for (int e = 0; e < gfx::kLogicalEntries; ++e) {
+            const config::GridCell c = config::gridCell(w, h, e);
+            const gfx::PaletteEntry& p = panel.entries()[static_cast<std::size_t>(e)];
+            const ImVec2 a(at.x + c.left, at.y + c.top), b(at.x + c.right, at.y + c.bottom);
+            draw->AddRectFilled(a, b, IM_COL32(p.peRed, p.peGreen, p.peBlue, 255));
+            if (panel.selected(e)) draw->AddRect(a, b, IM_COL32(255, 255, 255, 255), 0, 0, ui::px(2));
+            if (panel.stenciled(e)) draw->AddLine(a, b, IM_COL32(0, 0, 0, 255), ui::px(1));
+        }
+        ImGui::SameLine();
+        ImGui::BeginGroup();
+        using Op = config::PaletteOperation;
+        struct Button {
+            const char* text;
+            Op op;
+        };
+        static constexpr std::array<Button, 12> kButtons = {{
+            {"Random", Op::Random}, {"Gradient", Op::Gradient}, {"Reverse", Op::Reverse}, {"Negative", Op::Negative},
+            {"Smooth", Op::Smooth}, {"Rough", Op::Rough}, {"Shift", Op::Shift}, {"Undo", Op::Undo},
+            {"Stencil", Op::Stencil}, {"Un-Stencil", Op::Unstencil}, {"Copy To", Op::CopyTo}, {"Merge To", Op::MergeTo},
+        }};
+        for (std::size_t i = 0; i < kButtons.size(); ++i) {
+            if (i % 2) ImGui::SameLine(ui::px(110));
+            const bool enabled = (kButtons[i].op != Op::Gradient && kButtons[i].op != Op::Reverse) || panel.gradientEnabled();
+            if (ui::button(kButtons[i].text, enabled)) panel.apply(kButtons[i].op);
+        }
+        if (ui::button("Import")) askName(NameQuestion::PaletteImport);
+        ImGui::SameLine(ui::px(110));
+        if (ui::button("Export")) askName(NameQuestion::PaletteExport);
+        ImGui::EndGroup();
+
+        ImGui::TextUnformatted("Mask:");
+        for (int c = 0; c < 3; ++c) {
+            ImGui::SameLine();
+            bool masked = panel.masked(c);
+            if (ui::checkBox(kChannelNames[static_cast<std::size_t>(c)], masked)) panel.toggleMask(c);
+        }
+        std::array<int32_t, 3> colour = panel.sliders();
+        bool moved = false, ended = false;
+        for (int c = 0; c < 3; ++c) {
+            ImGui::BeginDisabled(!panel.sliderEnabled(c));
+            ImGui::SetNextItemWidth(ui::px(300));
+            const std::string id = std::string("##colour") + kChannelNames[static_cast<std::size_t>(c)];
+            moved = ImGui::SliderInt(id.c_str(), &colour[static_cast<std::size_t>(c)], 0, 255) || moved;
+            ended = ImGui::IsItemDeactivatedAfterEdit() || ended;
+            ui::record(std::string("colour:") + kChannelNames[static_cast<std::size_t>(c)]);
+            ImGui::EndDisabled();
+        }
+        if (moved) panel.slidersMoved(colour[0], colour[1], colour[2]);
+        if (ended) panel.sliderDragEnded();
+        if (ui::button("Test Palette Settings")) panel.test();
+        ImGui::SameLine();
+        if (ui::button("Help")) panel.help();
+    }
+
     // ---- the display menu
     void drawDisplayMenu() {
         if (openMenu_) {
@@ -454,29 +523,31 @@ private:
     }
 
     // ---- Save As and Import ask for a name or a path in the window
-    enum class NameQuestion { None, SaveAs, Import };
+    enum class NameQuestion { None, SaveAs, Import, PaletteImport, PaletteExport };
     void askName(NameQuestion q) {
         nameQuestion_ = q;
         nameText_.fill(0);
-        if (q == NameQuestion::SaveAs) {
-            const std::string_view now = session_.displays().selected();
-            now.copy(nameText_.data(), std::min(now.size(), nameText_.size() - 1));
-        }
+        const std::string proposed = q == NameQuestion::SaveAs          ? std::string(session_.displays().selected())
+                                     : q == NameQuestion::PaletteExport ? std::string(config::kPaletteSaveName)
+                                                                        : std::string();
+        proposed.copy(nameText_.data(), std::min(proposed.size(), nameText_.size() - 1));
         ImGui::OpenPopup("##name");
     }
 
     void drawNameQuestion() {
         if (!ImGui::BeginPopupModal("##name", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
-        const bool saveAs = nameQuestion_ == NameQuestion::SaveAs;
-        ImGui::TextUnformatted(saveAs ? "Save the display in the settings folder as:"
-                                      : "Import the display file (a path; several parted by \";\"):");
+        const NameQuestion q = nameQuestion_;
+        ImGui::TextUnformatted(q == NameQuestion::SaveAs   ? "Save the display in the settings folder as:"
+                               : q == NameQuestion::Import ? "Import the display file (a path; several parted by \";\"):"
+                               : q == NameQuestion::PaletteImport ? "Import the palette file (a path):"
+                                                                  : "Export the palette to the file (a path):");
         if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
         ImGui::SetNextItemWidth(ui::px(380));
         const bool entered = ImGui::InputText("##text", nameText_.data(), nameText_.size(),
                                               ImGuiInputTextFlags_EnterReturnsTrue);
         ui::record("name text");
         if (ui::button("OK##name") || entered) {
-            ui::later([this, saveAs, text = std::string(nameText_.data())] { finishNameQuestion(saveAs, text); });
+            ui::later([this, q, text = std::string(nameText_.data())] { finishNameQuestion(q, text); });
             ImGui::CloseCurrentPopup();
         }
         ImGui::SameLine();
@@ -487,14 +558,27 @@ private:
         ImGui::EndPopup();
     }
 
-    void finishNameQuestion(bool saveAs, std::string text) {
+    // A bare name means a file of the settings folder.
+    static std::string pathFor(const std::string& text, std::string_view extension) {
+        if (text.find('/') != std::string::npos) return text;
+        const bool named = text.size() > extension.size() &&
+                           samePathNoCase(text.substr(text.size() - extension.size()), extension);
+        return joinPath(SettingsFolder(), named ? text : text + std::string(extension));
+    }
+
+    void finishNameQuestion(NameQuestion q, std::string text) {
         nameQuestion_ = NameQuestion::None;
         if (text.empty()) return;
+        if (q == NameQuestion::PaletteImport || q == NameQuestion::PaletteExport) {
+            if (!custom_) return;
+            const std::string path = pathFor(text, ".PAL");
+            if (q == NameQuestion::PaletteImport) custom_->importFile(path);
+            else custom_->exportFile(path);
+            return;
+        }
         closePanelKeepingSelection();
-        if (saveAs) {
-            // A bare name goes into the settings folder; the model cleans it.
-            const std::string path = text.find('/') == std::string::npos ? joinPath(SettingsFolder(), text + ".LUM") : text;
-            model_.saveAs(path);
+        if (q == NameQuestion::SaveAs) {
+            model_.saveAs(pathFor(text, ".LUM"));
             return;
         }
         std::vector<std::string> paths;
@@ -517,6 +601,7 @@ private:
     std::unique_ptr<config::ModulePanel> module_;
     std::unique_ptr<config::StandardPalettePanel> palette_;
     std::unique_ptr<config::SequencerPanel> sequencer_;
+    std::unique_ptr<config::CustomPalettePanel> custom_;
     bool openMenu_ = false;
     NameQuestion nameQuestion_ = NameQuestion::None;
     std::array<char, 1024> nameText_{};

@@ -13,7 +13,12 @@ namespace lumio::app {
 class PreviewPane::Handle final : public config::SaverProcess {
 public:
     Handle(PreviewPane& pane, uint32_t generation) : pane_(pane), generation_(generation) {}
-    void waitUntilIdle(uint32_t) override {}
+    // Until the run has shown its first picture (it has read the display by
+    // then), or `ms` passed.
+    void waitUntilIdle(uint32_t ms) override {
+        for (uint32_t waited = 0; waited < ms && !ended() && pane_.presented_.load() != generation_; waited += 5)
+            SDL_Delay(5);
+    }
     bool close(uint32_t) override {
         if (!ended()) pane_.stopSaver();
         return true;
@@ -55,12 +60,13 @@ std::unique_ptr<config::SaverProcess> PreviewPane::startSaver() {
         pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
         pictureWidth_ = width_;
         pictureHeight_ = height_;
+        pictureGeneration_ = generation_ + 1;
         fresh_ = true;
     }
     frame_ = std::make_unique<gfx::Surface>(width_, height_);
+    ++generation_;
     run_ = std::make_unique<DisplayRun>(static_cast<RunHost&>(*this), static_cast<Presenter&>(*this), store_, *frame_,
                                         systemClock(), block_);
-    ++generation_;
     run_->startDisplayThread();
     return std::make_unique<Handle>(*this, generation_);
 }
@@ -77,6 +83,7 @@ bool PreviewPane::present(const gfx::Surface& frame, const gfx::ColourTable& col
     if (frame.width() != pictureWidth_ || frame.height() != pictureHeight_) return false;
     gfx::expandFrame(frame, pixels_.data(), static_cast<ptrdiff_t>(pictureWidth_) * 4, colours);
     fresh_ = true;
+    presented_.store(pictureGeneration_);
     return true;
 }
 

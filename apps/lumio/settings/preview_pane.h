@@ -8,6 +8,7 @@
 // settings files and the shared block, as a second process would.
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -90,7 +91,9 @@ private:
     std::mutex mutex_;
     std::vector<uint32_t> pixels_;
     int pictureWidth_ = 0, pictureHeight_ = 0;
+    uint32_t pictureGeneration_ = 0; // the run these pixels are for
     bool fresh_ = false;
+    std::atomic<uint32_t> presented_{0}; // the last run that showed a picture
 };
 
 } // namespace lumio::app
