@@ -142,3 +142,20 @@ diff "$TEST_DIR/before.reg" "$REG" | grep '^[<>]' | tr -d '\r' >"$TEST_DIR/reg.d
 cat "$TEST_DIR/reg.diff"
 expect_eq "$(cat "$TEST_DIR/reg.diff")" "$(printf '< "Active"="[R] Saved Sound Settings"\n> "Active"="[D] Bezier"')" \
     "settings.reg changed only in Active"
+
+# A signal ends the settings as Cancel does: an option the Auxiliary page
+# stored at once (a preview listens) is put back.
+cp "$REG" "$TEST_DIR/before-signal.reg"
+start_settings
+click "page:Auxiliary Settings"
+wait_for "Seconds to display title:"
+read -r x y w h < <(rect "Seconds to display title:")
+click_at $((x + w - 3)) $((y + h / 2))
+sleep 0.5
+grep -q '"ShowName"=hex:78,00,00,00' "$REG" || fail "the moved slider was not stored at once ($(grep ShowName "$REG"))"
+echo "ok: a slider's option is stored at once while the preview listens"
+kill -TERM "$LUMIO_PID"
+wait_exit "$LUMIO_PID" 10
+LUMIO_PID=""
+diff "$TEST_DIR/before-signal.reg" "$REG" >/dev/null || { diff "$TEST_DIR/before-signal.reg" "$REG" >&2; fail "SIGTERM left settings changed"; }
+echo "ok: SIGTERM puts back what the pages wrote (exit code $EXIT_CODE)"

@@ -27,7 +27,7 @@ namespace lumio::app {
 
 namespace {
 
-constexpr float kTreeWidth = 170;
+constexpr float kTreeWidth = 190;
 constexpr std::array<const char*, 7> kEffectNames = {"Ramp", "Fade", "Smooth", "Coarse", "Blackout", "Random", "Custom"};
 constexpr std::array<const char*, 4> kChannelNames = {"Red", "Green", "Blue", "All"};
 
