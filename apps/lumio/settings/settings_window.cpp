@@ -425,6 +425,9 @@ int runSettings(int argc, char** argv) {
     // A window of controls: SDL's own software renderer is enough, also on
     // an X server without direct rendering. SDL_RENDER_DRIVER chooses another.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // Its pixels go to the window as the saver's do (MIT-SHM), not through
+    // an OpenGL texture SDL would otherwise put under the window surface.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     SDL_Window* window = SDL_CreateWindow(std::string(config::kProductName).c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, static_cast<int>(kWindowWidth * scale),
                                           static_cast<int>(kWindowHeight * scale), SDL_WINDOW_RESIZABLE);
