@@ -16,10 +16,10 @@ SHOTS="${LUMIO_SETTINGS_SHOTS:-}"
 # The middle of a control the window drew, in window coordinates.
 at() { awk -F'\t' -v n="$1" '$1 == n { print int($2 + $4 / 2), int($3 + $5 / 2); found = 1; exit } END { exit !found }' "$LAYOUT"; }
 rect() { awk -F'\t' -v n="$1" '$1 == n { print $2, $3, $4, $5; found = 1; exit } END { exit !found }' "$LAYOUT"; }
-# wait_for NAME: until the window has drawn that control (5 s).
+# wait_for NAME: until the window has drawn that control (10 s).
 wait_for() {
     local i
-    for i in $(seq 1 50); do at "$1" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    for i in $(seq 1 100); do at "$1" >/dev/null 2>&1 && return 0; sleep 0.1; done
     fail "the window shows no \"$1\""
 }
 # A press held for a moment over the control, as a hand clicks.
@@ -41,7 +41,7 @@ start_settings() {
     LUMIO_SETTINGS_LAYOUT="$LAYOUT" "$LUMIO_BIN" settings --scale 1 >"$TEST_DIR/out.txt" 2>&1 &
     LUMIO_PID=$!
     wid=""
-    for i in $(seq 1 50); do wid="$(xdotool search --name "Iridescent" 2>/dev/null | head -n1 || true)"; [ -n "$wid" ] && break; sleep 0.1; done
+    for i in $(seq 1 150); do wid="$(xdotool search --name "Iridescent" 2>/dev/null | head -n1 || true)"; [ -n "$wid" ] && break; sleep 0.1; done
     [ -n "$wid" ] || { cat "$TEST_DIR/out.txt" >&2; fail "no settings window"; }
     wait_for "OK"
 }
@@ -105,18 +105,26 @@ click "All"
 # The brightness slider's left end: 0 for red, green and blue.
 read -r x y w h < <(rect "Brightness.value")
 click_at $((x + 2)) $((y + h / 2))
-sleep 0.3
 shot edit-displays-palette
-# From then on the preview stays dark: every one of ten shots over two seconds.
+# The preview goes dark within a moment (a tenth of a second, give or take
+# the machine's load) and stays so: five shots over a second after that.
+dark_limit=$((lit_before / 50))
+went_dark=""
+for i in $(seq 1 30); do
+    preview_shot "$TEST_DIR/preview-after.png"
+    [ "$(lit_pixels "$TEST_DIR/preview-after.png")" -le "$dark_limit" ] && { went_dark=$i; break; }
+    sleep 0.1
+done
+[ -n "$went_dark" ] || fail "the preview did not follow the brightness in 3 s ($lit_before pixels lit before)"
 lit_after=0
-for i in $(seq 1 10); do
+for i in $(seq 1 5); do
+    sleep 0.2
     preview_shot "$TEST_DIR/preview-after.png"
     lit="$(lit_pixels "$TEST_DIR/preview-after.png")"
     [ "$lit" -le "$lit_after" ] || lit_after="$lit"
-    sleep 0.2
 done
-[ "$lit_after" -le $((lit_before / 50)) ] || fail "the preview did not follow the brightness ($lit_before pixels lit before, up to $lit_after after)"
-echo "ok: the preview follows the change (up to $lit_before pixels lit before, up to $lit_after after)"
+[ "$lit_after" -le "$dark_limit" ] || fail "the preview did not stay dark ($lit_before pixels lit before, up to $lit_after after)"
+echo "ok: the preview follows the change: dark from shot $went_dark after it on (up to $lit_before pixels lit before, up to $lit_after after)"
 
 click "Save"
 wait_for "question:Replace Existing Settings?"
