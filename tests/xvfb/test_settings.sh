@@ -152,9 +152,31 @@ expect_eq "$(cat "$TEST_DIR/reg.diff")" "$(printf '< "Active"="[R] Saved Sound S
     "settings.reg changed only in Active"
 
 # A signal ends the settings as Cancel does: an option the Auxiliary page
-# stored at once (a preview listens) is put back.
+# stored at once (a preview listens) is put back. Before that, a damaged
+# file offered for import is refused with a message and changes nothing.
 cp "$REG" "$TEST_DIR/before-signal.reg"
+ls "$SAVED" >"$TEST_DIR/saved-before.txt"
+head -c 3000 /dev/urandom >"$TEST_DIR/junk.LUM"
 start_settings
+click "page:Edit Displays"
+wait_for "tree:Modules"
+# shellcheck disable=SC2046
+xdotool mousemove --window "$wid" $(at "tree:Modules")
+sleep 0.15
+xdotool mousedown 3
+sleep 0.1
+xdotool mouseup 3
+click "menu:import"
+wait_for "name text"
+xdotool type --delay 20 "$TEST_DIR/junk.LUM"
+xdotool keydown Return
+sleep 0.1
+xdotool keyup Return
+wait_for "question:Import Displays"
+shot import-refused
+click "OK"
+ls "$SAVED" | diff "$TEST_DIR/saved-before.txt" - >/dev/null || fail "the refused import changed the settings folder"
+echo "ok: a damaged file is refused with a message, and the settings folder stays as it was"
 click "page:Auxiliary Settings"
 wait_for "Seconds to display title:"
 read -r x y w h < <(rect "Seconds to display title:")

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/lumio/settings/control_row.h"
@@ -531,10 +532,12 @@ private:
                                      : q == NameQuestion::PaletteExport ? std::string(config::kPaletteSaveName)
                                                                         : std::string();
         proposed.copy(nameText_.data(), std::min(proposed.size(), nameText_.size() - 1));
-        ImGui::OpenPopup("##name");
+        openName_ = true;
     }
 
     void drawNameQuestion() {
+        // Opened here, where it is drawn: a menu item asks from inside the menu.
+        if (std::exchange(openName_, false)) ImGui::OpenPopup("##name");
         if (!ImGui::BeginPopupModal("##name", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
         const NameQuestion q = nameQuestion_;
         ImGui::TextUnformatted(q == NameQuestion::SaveAs   ? "Save the display in the settings folder as:"
@@ -602,7 +605,7 @@ private:
     std::unique_ptr<config::StandardPalettePanel> palette_;
     std::unique_ptr<config::SequencerPanel> sequencer_;
     std::unique_ptr<config::CustomPalettePanel> custom_;
-    bool openMenu_ = false;
+    bool openMenu_ = false, openName_ = false;
     NameQuestion nameQuestion_ = NameQuestion::None;
     std::array<char, 1024> nameText_{};
 };

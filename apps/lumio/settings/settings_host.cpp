@@ -74,8 +74,10 @@ uint32_t FrameTimer::remainingMs() const {
 }
 
 bool SettingsHost::askYesNo(std::string_view text, std::string_view caption, config::QuestionIcon) {
-    return ask_(text, caption);
+    return ask_(text, caption, true);
 }
+
+void SettingsHost::showMessage(std::string_view text, std::string_view caption) { ask_(text, caption, false); }
 
 void SettingsHost::beep() { errorBeep(); }
 

@@ -33,7 +33,8 @@ private:
 
 class SettingsHost final : public config::ConfigHost {
 public:
-    using Question = std::function<bool(std::string_view text, std::string_view caption)>;
+    // A question in the window: Yes and No, or (`yesNo` false) OK alone.
+    using Question = std::function<bool(std::string_view text, std::string_view caption, bool yesNo)>;
     using Notice = std::function<void(std::string text)>;
     SettingsHost(Question ask, Notice notice) : ask_(std::move(ask)), notice_(std::move(notice)) {}
 
@@ -41,6 +42,7 @@ public:
 
     bool askYesNo(std::string_view text, std::string_view caption, config::QuestionIcon icon) override;
     void beep() override;
+    void showMessage(std::string_view text, std::string_view caption) override;
     void sleep(uint32_t ms) override;
     // Only the pane hosts a saver; other places (the Choose Display page's
     // quick preview frame of LUMIO.SCR) have none here.

@@ -81,7 +81,7 @@ class SettingsWindow {
 public:
     SettingsWindow(SDL_Window* window, SDL_Renderer* renderer, SharedBlock block)
         : window_(window), renderer_(renderer),
-          host_([this](std::string_view text, std::string_view caption) { return ask(text, caption); },
+          host_([this](std::string_view text, std::string_view caption, bool yesNo) { return ask(text, caption, yesNo); },
                 [this](std::string text) { notice(std::move(text)); }),
           session_(host_, block, currentDisplay(), options_), pane_(renderer, block, session_.interactivePreview()) {}
 
@@ -293,9 +293,10 @@ private:
     }
 
     // ---- questions and notices
-    // A Yes/No question in the window itself (the pages wait for the answer):
-    // "Yes" (Enter, Y) or "No" (Escape, N, the close box).
-    bool ask(std::string_view text, std::string_view caption) {
+    // A question in the window itself (the pages wait for the answer): "Yes"
+    // (Enter, Y) or "No" (Escape, N, the close box); a message has "OK"
+    // (Enter, Escape, the close box) alone.
+    bool ask(std::string_view text, std::string_view caption, bool yesNo) {
         int answer = -1;
         bool first = true;
         while (answer < 0) {
@@ -322,11 +323,17 @@ private:
                 ui::record(std::string("question:") + std::string(caption));
                 ImGui::Spacing();
                 if (first) ImGui::SetKeyboardFocusHere();
-                if (ui::button("Yes")) answer = 1;
-                ImGui::SameLine();
-                if (ui::button("No")) answer = 0;
-                if (ImGui::IsKeyPressed(SDL_SCANCODE_Y) || ImGui::IsKeyPressed(SDL_SCANCODE_RETURN)) answer = 1;
-                if (ImGui::IsKeyPressed(SDL_SCANCODE_N) || ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE)) answer = 0;
+                if (!yesNo) {
+                    if (ui::button("OK") || ImGui::IsKeyPressed(SDL_SCANCODE_RETURN) ||
+                        ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE))
+                        answer = 1;
+                } else {
+                    if (ui::button("Yes")) answer = 1;
+                    ImGui::SameLine();
+                    if (ui::button("No")) answer = 0;
+                    if (ImGui::IsKeyPressed(SDL_SCANCODE_Y) || ImGui::IsKeyPressed(SDL_SCANCODE_RETURN)) answer = 1;
+                    if (ImGui::IsKeyPressed(SDL_SCANCODE_N) || ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE)) answer = 0;
+                }
                 ImGui::End();
                 first = false;
             });
