@@ -22,13 +22,10 @@ wait_for() {
     for i in $(seq 1 100); do at "$1" >/dev/null 2>&1 && return 0; sleep 0.1; done
     fail "the window shows no \"$1\""
 }
-# A press held for a moment over the control, as a hand clicks.
+# A click as xdotool makes it: the press and the release at once, as a
+# touchpad's tap (the window keeps the release for the next frame).
 click_at() {
-    xdotool mousemove --window "$wid" "$1" "$2"
-    sleep 0.15
-    xdotool mousedown 1
-    sleep 0.1
-    xdotool mouseup 1
+    xdotool mousemove --window "$wid" "$1" "$2" click 1
     sleep 0.3
 }
 click() {
@@ -63,6 +60,7 @@ shot() { [ -z "$SHOTS" ] || { mkdir -p "$SHOTS"; import -window "$wid" "$SHOTS/$
 # the second run's changes stand alone in the files.
 "$LUMIO_BIN" list >/dev/null
 start_settings
+sleep 1
 shot choose-display
 finish_settings "OK without changes ends the settings with 0"
 cp "$REG" "$TEST_DIR/before.reg"
@@ -89,11 +87,8 @@ for i in $(seq 1 10); do
 done
 [ "$lit_before" -ge 500 ] || fail "the preview shows almost nothing ($lit_before pixels lit at most)"
 
-# The keyboard turns the page (keys held for a moment, as a hand does: the
-# toolkit reads them once a frame).
-xdotool keydown ctrl keydown Next
-sleep 0.1
-xdotool keyup Next keyup ctrl
+# The keyboard turns the page.
+xdotool key ctrl+Next
 wait_for "tree:Bezier"
 echo "ok: Ctrl+PageDown turns to Edit Displays"
 click "tree:Bezier"
@@ -161,17 +156,11 @@ start_settings
 click "page:Edit Displays"
 wait_for "tree:Modules"
 # shellcheck disable=SC2046
-xdotool mousemove --window "$wid" $(at "tree:Modules")
-sleep 0.15
-xdotool mousedown 3
-sleep 0.1
-xdotool mouseup 3
+xdotool mousemove --window "$wid" $(at "tree:Modules") click 3
 click "menu:import"
 wait_for "name text"
 xdotool type --delay 20 "$TEST_DIR/junk.LUM"
-xdotool keydown Return
-sleep 0.1
-xdotool keyup Return
+xdotool key Return
 wait_for "question:Import Displays"
 shot import-refused
 click "OK"

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,12 +127,27 @@ public:
 
 private:
     // ---- events, timers, frames
+    // Dear ImGui reads keys and buttons once a frame: a press and its
+    // release in one frame (a touchpad's tap, a quick key) would be lost, so
+    // a release that follows a press of the same frame waits for the next.
     void waitAndHandleEvents() {
         uint32_t wait = pane_.saverRunning() ? kPreviewFrameMs : kIdleWaitMs;
         if (nextTimerMs_ > 0 && nextTimerMs_ < wait) wait = nextTimerMs_;
+        bool pressed = false;
+        if (heldRelease_) {
+            handle(*heldRelease_);
+            heldRelease_.reset();
+            return;
+        }
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, static_cast<int>(wait))) return;
         do {
+            const bool release = e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONUP;
+            if (release && pressed) {
+                heldRelease_ = e;
+                return;
+            }
+            pressed = pressed || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN;
             handle(e);
         } while (SDL_PollEvent(&e));
     }
@@ -143,7 +159,8 @@ private:
         } else if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
             // A full-screen test ends when the user comes back.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !views_.empty()) views_[page_]->activated();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !asking_ && !views_.empty())
+                views_[page_]->activated();
         }
     }
 
@@ -297,18 +314,15 @@ private:
     // (Enter, Y) or "No" (Escape, N, the close box); a message has "OK"
     // (Enter, Escape, the close box) alone.
     bool ask(std::string_view text, std::string_view caption, bool yesNo) {
+        // The page that asks is in the middle of a command: no other page
+        // event reaches the pages until the answer.
+        const bool outer = std::exchange(asking_, true);
         int answer = -1;
         bool first = true;
         while (answer < 0) {
-            if (endRequested()) return false;
-            SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, static_cast<int>(kPreviewFrameMs))) {
-                do {
-                    ImGui_ImplSDL2_ProcessEvent(&e);
-                    if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
-                        answer = 0;
-                } while (SDL_PollEvent(&e));
-            }
+            if (endRequested()) break;
+            waitAndHandleEvents();
+            if (std::exchange(closeRequested_, false)) answer = 0;
             frame([&] {
                 const ImGuiViewport* view = ImGui::GetMainViewport();
                 ImGui::SetNextWindowPos(ImVec2(view->Pos.x + view->Size.x / 2, view->Pos.y + view->Size.y / 3),
@@ -338,6 +352,7 @@ private:
                 first = false;
             });
         }
+        asking_ = outer;
         return answer == 1;
     }
 
@@ -361,6 +376,8 @@ private:
     std::string notice_;
     uint32_t noticeAt_ = 0;
     std::string layoutPath_, writtenLayout_;
+    std::optional<SDL_Event> heldRelease_;
+    bool asking_ = false;
 };
 
 // Dear ImGui over an SDL window and its renderer, for as long as this lives.
