@@ -166,8 +166,17 @@ shot import-refused
 click "OK"
 ls "$SAVED" | diff "$TEST_DIR/saved-before.txt" - >/dev/null || fail "the refused import changed the settings folder"
 echo "ok: a damaged file is refused with a message, and the settings folder stays as it was"
-click "page:Auxiliary Settings"
+# The keyboard alone: Ctrl+PageDown to the next page, Tab to its first
+# slider, a number typed into it.
+xdotool key ctrl+Next
 wait_for "Seconds to display title:"
+xdotool key Tab
+sleep 0.3
+xdotool type --delay 20 "10"
+xdotool key Return
+sleep 0.5
+grep -q '"BlankTimeout"=hex:0a,00,00,00' "$REG" || fail "the typed timeout was not stored ($(grep BlankTimeout "$REG"))"
+echo "ok: the keyboard alone sets the blank timeout to 10"
 read -r x y w h < <(rect "Seconds to display title:")
 click_at $((x + w - 3)) $((y + h / 2))
 sleep 0.5

@@ -232,6 +232,10 @@ private:
                     clickedPage_ = static_cast<int>(i);
                 if (!shown) continue;
                 if (i != page_) turnTo(i);
+                // The keyboard works in the page shown: Tab reaches its
+                // sliders and boxes, the arrows its controls (Escape leaves
+                // it for the tabs and OK / Cancel).
+                if (std::exchange(focusPage_, false)) ImGui::SetNextWindowFocus();
                 ImGui::BeginChild("##page");
                 views_[i]->draw();
                 ImGui::EndChild();
@@ -249,6 +253,7 @@ private:
         views_[page_]->leave();
         page_ = page;
         views_[page_]->enter();
+        focusPage_ = true;
     }
 
     void drawPreview() {
@@ -378,6 +383,7 @@ private:
     std::string layoutPath_, writtenLayout_;
     std::optional<SDL_Event> heldRelease_;
     bool asking_ = false;
+    bool focusPage_ = true; // the first page has it from the start
 };
 
 // Dear ImGui over an SDL window and its renderer, for as long as this lives.
