@@ -22,6 +22,7 @@
 
 #include "apps/lumio/ending.h"
 #include "apps/lumio/exit_codes.h"
+#include "apps/lumio/help.h"
 #include "apps/lumio/host/sdl_beep.h"
 #include "apps/lumio/settings/page_views.h"
 #include "apps/lumio/settings/preview_pane.h"
@@ -46,14 +47,6 @@ constexpr float kFontSize = 15;
 // waits for input or its next timer.
 constexpr uint32_t kPreviewFrameMs = 16, kIdleWaitMs = 250;
 constexpr uint32_t kNoticeMs = 8000;
-
-void usage(std::FILE* to) {
-    std::fprintf(to,
-                 "usage: lumio settings [--scale FACTOR]\n"
-                 "  the configuration pages with a live preview of the display being edited\n"
-                 "  --scale FACTOR   the window's size and text at FACTOR x 100 %% (1 to 4, as 1.5 or 2);\n"
-                 "                   without it GDK_SCALE, else the screen's dots per inch, decide\n");
-}
 
 // The scale the user asked for, else what the desktop says.
 float chooseScale(const char* given) {
@@ -425,17 +418,13 @@ int runSettings(int argc, char** argv) {
     const char* scaleText = nullptr;
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            usage(stdout);
-            return 0;
-        }
         if (arg == "--scale" && i + 1 < argc) {
             scaleText = argv[++i];
         } else if (arg.starts_with("--scale=")) {
             scaleText = argv[i] + std::strlen("--scale=");
         } else {
             std::fprintf(stderr, "lumio: settings: unknown argument %s\n", argv[i]);
-            usage(stderr);
+            printHelp(HelpTopic::Settings, stderr);
             return kExitUsage;
         }
     }
