@@ -13,6 +13,7 @@ RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config                  # build tools
     libsdl2-dev libx11-dev                            # the Linux host
     libstb-dev liblodepng-dev libgif-dev              # image files, PNG and GIF frames
+    libimgui-dev                                      # `lumio settings`: Dear ImGui with its SDL2 backends
     fonts-liberation                                  # Arial-metric glyphs for text
     x11-utils                                         # xdpyinfo: whether the screen answers
 )

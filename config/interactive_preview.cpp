@@ -115,7 +115,8 @@ bool InteractivePreview::open() {
     if (!view_->create()) return false;
     open_ = true;
     onTop_ = false;
-    const std::optional<WindowPlacement> kept = readPreviewPlacement();
+    const std::optional<WindowPlacement> kept =
+        view_->keepsPlacement() ? readPreviewPlacement() : std::optional<WindowPlacement>();
     if (kept && placementOnScreen(*kept, view_->monitors())) {
         WindowPlacement p = *kept;
         maximised_ = p.showCommand == kShowMaximised;
@@ -134,7 +135,7 @@ void InteractivePreview::close() {
     if (!open_ || !view_) return;
     open_ = false;
     if (restartTimer_) restartTimer_->stop();
-    writePreviewPlacement(view_->placement());
+    if (view_->keepsPlacement()) writePreviewPlacement(view_->placement());
     view_->closeSaverChild();
     session_.host().sleep(0);
     view_->destroy();

@@ -85,6 +85,9 @@ public:
     virtual void disableSaverChild() = 0;
     virtual void sendKeyToSaver(bool down, uint32_t key, uint64_t keyData) = 0;
     virtual void update() = 0;
+    // A window of its own has a placement to keep in "PreviewPos"; a view
+    // docked inside another window has none.
+    virtual bool keepsPlacement() const { return true; }
 };
 
 inline constexpr uint32_t kEscapeKey = 0x1B;
@@ -98,10 +101,11 @@ public:
     bool isOpen() const { return open_; }
     // "Preview" written and the savers asked to load it; then the window is
     // made and placed where it was left ("PreviewPos", when that is still on
-    // a screen), else shown normally at its start rectangle.
+    // a screen), else shown normally at its start rectangle. A docked view
+    // is only shown.
     bool open();
-    // Its placement kept as "PreviewPos", its saver asked to close, the
-    // window gone. Nothing when it is not open.
+    // Its placement kept as "PreviewPos" (a window of its own), its saver
+    // asked to close, the window gone. Nothing when it is not open.
     void close();
     void toggle() { open_ ? close() : (void)open(); }
 

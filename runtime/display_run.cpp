@@ -168,11 +168,13 @@ gfx::ColourTable DisplayRun::colours() const {
 void DisplayRun::startDisplayThread() {
     // One display thread at a time, also when the last one was left to finish.
     if (displayThread_.joinable() || !displayThreadDone_.load()) return;
+    stopAsked_.store(0);
     displayThreadDone_.store(0);
     displayThread_ = std::thread([this] { displayThreadMain(); });
 }
 
 bool DisplayRun::stopDisplayThread() {
+    stopAsked_.store(1);
     state_.displayRunning.store(0);
     if (!displayThread_.joinable()) return true;
     Clock& c = clock();
@@ -337,6 +339,12 @@ bool DisplayRun::begin() {
         c.sleep(100);
     }
     state_.displayRunning.store(1);
+    // Stopped before it got here: stopDisplayThread cleared the flag before
+    // this set it.
+    if (stopAsked_.load()) {
+        state_.displayRunning.store(0);
+        return false;
+    }
     presentIntervalMs_ = static_cast<uint32_t>(std::ceil(std::max(presenter_.refreshIntervalMs(), 0.0)));
     presentedOnce_ = false;
     setFrameSurface();

@@ -231,6 +231,9 @@ private:
     std::thread displayThread_;
     std::thread paletteThread_;
     std::atomic<int32_t> displayThreadDone_{1};
+    // A stop asked for before the display thread set displayRunning must
+    // not be undone by it.
+    std::atomic<int32_t> stopAsked_{0};
 };
 
 // The drawing work the modules may do in one frame of that size (see

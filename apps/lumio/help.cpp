@@ -47,6 +47,7 @@ constexpr const char* kSaverHelp =
     "Other commands:\n"
     "  lumio render ...   frames of a display to PNG files or an animated GIF, without a screen\n"
     "  lumio list         the saved displays; * marks the active one\n"
+    "  lumio settings     the configuration pages with a live preview of the display being edited\n"
     "  lumio help [COMMAND], lumio COMMAND --help, lumio --version\n"
     "\n"
     "Environment: XSCREENSAVER_WINDOW (the window to draw into), LUMIO_PRESENT=surface|gl|auto (how frames\n"
@@ -77,6 +78,16 @@ constexpr const char* kListHelp =
     "The saved displays, one a line, sorted; * marks the one \"Active\" names. A first run makes the\n"
     "factory displays in the displays folder ($XDG_DATA_HOME/lumio/Saved, ~/.local/share/lumio/Saved).\n";
 
+constexpr const char* kSettingsHelp =
+    "usage: lumio settings [--scale FACTOR]\n"
+    "The configuration pages (Choose Display, Edit Displays, Auxiliary Settings, Sound) in one window, with\n"
+    "a live preview of the display being edited; OK keeps the options, Cancel puts back what the pages wrote.\n"
+    "\n"
+    "  --scale FACTOR     the window's size and text at FACTOR x 100 % (1 to 4, as 1.5 or 2)\n"
+    "                     (default: GDK_SCALE, else the screen's dots per inch)\n"
+    "Keys: Ctrl+PageDown and Ctrl+PageUp turn the pages; Tab, the arrows, Space and Escape move and act\n"
+    "in the page shown.\n";
+
 void printExitCodes(std::FILE* to) {
     std::fprintf(to,
                  "\nExit codes:\n"
@@ -97,12 +108,17 @@ bool helpTopicFor(std::string_view word, HelpTopic& topic) {
     if (word.empty() || word == "saver") topic = HelpTopic::Saver;
     else if (word == "render") topic = HelpTopic::Render;
     else if (word == "list") topic = HelpTopic::List;
+    else if (word == "settings") topic = HelpTopic::Settings;
     else return false;
     return true;
 }
 
 void printHelp(HelpTopic topic, std::FILE* to) {
-    std::fputs(topic == HelpTopic::Render ? kRenderHelp : topic == HelpTopic::List ? kListHelp : kSaverHelp, to);
+    std::fputs(topic == HelpTopic::Render     ? kRenderHelp
+               : topic == HelpTopic::List     ? kListHelp
+               : topic == HelpTopic::Settings ? kSettingsHelp
+                                              : kSaverHelp,
+               to);
     printExitCodes(to);
 }
 

@@ -6,9 +6,10 @@
 
 namespace lumio::app {
 
-enum class HelpTopic { Saver, Render, List };
+enum class HelpTopic { Saver, Render, List, Settings };
 
-// The command a word names ("render", "list"; "" or "saver" for the saver).
+// The command a word names ("render", "list", "settings"; "" or "saver" for
+// the saver).
 // False for a word that names none.
 bool helpTopicFor(std::string_view word, HelpTopic& topic);
 void printHelp(HelpTopic topic, std::FILE* to);

@@ -1,5 +1,5 @@
-// The Linux saver program: `lumio render`, `lumio list`, and otherwise the
-// saver itself on SDL2.
+// The Linux saver program: `lumio render`, `lumio list`, `lumio settings`,
+// and otherwise the saver itself on SDL2.
 #include <cstdio>
 #include <string_view>
 
@@ -7,6 +7,7 @@
 #include "apps/lumio/help.h"
 #include "apps/lumio/render.h"
 #include "apps/lumio/sdl_host.h"
+#include "apps/lumio/settings/settings_window.h"
 #include "base/version.h"
 #include "modules/plugin.h"
 #include "platform/fonts.h"
@@ -20,14 +21,14 @@ int main(int argc, char** argv) {
     if (first == "help") {
         lumio::app::HelpTopic topic{};
         if (argc > 3 || !lumio::app::helpTopicFor(argc > 2 ? argv[2] : "", topic)) {
-            std::fprintf(stderr, "lumio: there is no command \"%s\" (the commands: render, list)\n",
+            std::fprintf(stderr, "lumio: there is no command \"%s\" (the commands: render, list, settings)\n",
                          argc > 2 ? argv[2] : "");
             return lumio::app::kExitUsage;
         }
         lumio::app::printHelp(topic, stdout);
         return 0;
     }
-    // The command word (render, list); anything else is the saver's.
+    // The command word (render, list, settings); anything else is the saver's.
     lumio::app::HelpTopic topic = lumio::app::HelpTopic::Saver;
     lumio::app::helpTopicFor(first, topic);
     // --version and --help anywhere on the line, before anything is done.
@@ -55,5 +56,6 @@ int main(int argc, char** argv) {
     lumio::registerSystemFonts();
     if (topic == lumio::app::HelpTopic::Saver) return lumio::app::runSaver(argc - 1, argv + 1);
     if (topic == lumio::app::HelpTopic::Render) return lumio::app::runRender(argc - 2, argv + 2);
+    if (topic == lumio::app::HelpTopic::Settings) return lumio::app::runSettings(argc - 2, argv + 2);
     return lumio::app::runList(argc - 2, argv + 2);
 }

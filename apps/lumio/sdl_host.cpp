@@ -26,6 +26,7 @@
 #include "apps/lumio/host/sdl_keys.h"
 #include "apps/lumio/host/sdl_screen.h"
 #include "apps/lumio/host/x_errors.h"
+#include "apps/lumio/video_start.h"
 #include "base/version.h"
 #include "images/bmp_reader.h"
 #include "images/dib.h"
@@ -359,28 +360,6 @@ private:
     ScreenCaptures captures_;
 };
 
-// SDL for the length of a run.
-struct SdlVideo {
-    bool ok = false;
-    explicit SdlVideo(bool allowSystemSaver) {
-        // Only the full-screen saver keeps the system's own saver away.
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, allowSystemSaver ? "1" : "0");
-        // The signals are ours (Ending); SDL would only turn them into events.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        // A screen someone can see: SDL would otherwise fall back to drawing
-        // off screen when there is none.
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        const bool waylandOnly = wayland && *wayland && !std::getenv("DISPLAY");
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandOnly ? "wayland" : "x11");
-        ok = SDL_Init(SDL_INIT_VIDEO) == 0;
-        // Over SDL's own: an X error must never end or hang the process.
-        if (ok) installXErrorHandlers([] { endNow(kExitNoVideo); });
-    }
-    ~SdlVideo() {
-        if (ok) SDL_Quit();
-    }
-};
-
 } // namespace
 
 int runSaver(int argc, char** argv) {
@@ -400,17 +379,7 @@ int runSaver(int argc, char** argv) {
     if (endRequested()) return 0; // stopped while it started
 
     SdlVideo video(args.mode != ScreenMode::FullScreen);
-    if (!video.ok) {
-        const char* display = std::getenv("DISPLAY");
-        const std::string why = display && *display ? std::string(SDL_GetError()) + " on DISPLAY=" + display
-                                                    : std::string("DISPLAY is not set");
-        std::fprintf(stderr,
-                     "lumio: no video device (%s).\n"
-                     "Start it where an X display is reachable (DISPLAY), or render frames to PNG files:\n"
-                     "  lumio render --size 640x480 --frames 100 --every 10 --seed 1 --out DIR\n",
-                     why.c_str());
-        return kExitNoVideo;
-    }
+    if (!video.ok) return kExitNoVideo;
     ScreenRequest request;
     if (!screenPathFromEnvironment(request.path, error)) {
         std::fprintf(stderr, "lumio: %s\n", error.c_str());
@@ -428,19 +397,9 @@ int runSaver(int argc, char** argv) {
     }
     if (endRequested()) return 0;
 
-    // The block every saver and the sound publisher share; a run without it
-    // is refused, as on Windows.
-    SharedBlockRefusal why = SharedBlockRefusal::None;
-    SharedBlockPtr mapping = openSharedBlock(&why);
-    if (!mapping) {
-        const std::string where = sharedBlockWhere();
-        const char* reason = why == SharedBlockRefusal::Busy
-                                 ? "another program keeps it locked"
-                                 : why == SharedBlockRefusal::Incompatible ? "another program's version holds it"
-                                                                           : "it cannot be opened";
-        std::fprintf(stderr, "lumio: the shared block %s cannot be had: %s\n", where.c_str(), reason);
-        return kExitNoBlock;
-    }
+    // A run without the shared block is refused, as on Windows.
+    SharedBlockPtr mapping = openSharedBlockOrSay();
+    if (!mapping) return kExitNoBlock;
     SharedBlock block = sharedBlockView(*mapping);
 
     resetRunState();

@@ -40,6 +40,8 @@ public:
         log.push_back((down ? "key down " : "key up ") + std::to_string(key));
     }
     void update() override {}
+    bool keepsPlacement() const override { return !docked; }
+    bool docked = false;
 
 private:
     SharedBlock block_;
@@ -108,6 +110,23 @@ TEST_F(InteractivePreviewTest, AKeptPlacementThatCannotBeShownGivesTheStartRecta
     // Edges so far apart that their distance does not fit 32 bits.
     inside.normal = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
     writePreviewPlacement(inside);
+    EXPECT_FALSE(readPreviewPlacement());
+}
+
+TEST_F(InteractivePreviewTest, ADockedViewNeitherReadsNorKeepsAPlacement) {
+    const WindowPlacement kept{0, 3, 0, 0, 0, 0, {10, 10, 310, 310}};
+    ASSERT_TRUE(writePreviewPlacement(kept));
+    window.docked = true;
+    ASSERT_TRUE(preview().open());
+    EXPECT_EQ(window.log.at(1), "show 1");
+    EXPECT_FALSE(preview().maximised());
+    window.current.normal = {100, 120, 500, 420};
+    preview().close();
+    EXPECT_EQ(readPreviewPlacement(), kept);
+    // Nor does it make one where there was none.
+    settingsStore().deleteValue(RegRoot::CurrentUser, saverKeyPath(), "PreviewPos");
+    ASSERT_TRUE(preview().open());
+    preview().close();
     EXPECT_FALSE(readPreviewPlacement());
 }
 

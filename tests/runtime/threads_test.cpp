@@ -123,6 +123,16 @@ TEST_F(ThreadedRun, DeleteTwiceBlanksThenStartsANewRun) {
     EXPECT_TRUE(run->stopDisplayThread());
 }
 
+TEST_F(ThreadedRun, AStopRightAfterTheStartIsNotLost) {
+    // The thread may not have begun yet when the stop comes; it must not
+    // start running afterwards (its end would then wait forever).
+    for (int i = 0; i < 20; ++i) {
+        run->startDisplayThread();
+        ASSERT_TRUE(run->stopDisplayThread()) << "round " << i;
+        EXPECT_EQ(runState().displayRunning.load(), 0);
+    }
+}
+
 std::atomic<int> stuckDraws{0};
 std::atomic<bool> releaseDraw{false};
 int32_t stuckDraw(ModuleContext&) {
