@@ -20,7 +20,8 @@ install(DIRECTORY pluginkit/samples DESTINATION ${CMAKE_INSTALL_DATADIR}/lumio/p
 
 install(FILES resources/linux/lumio.xml DESTINATION ${LUMIO_XSCREENSAVER_CONFIG_DIR})
 install(FILES resources/linux/lumio.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES resources/linux/lumio.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES resources/linux/lumio.desktop resources/linux/lumio-settings.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 48 128)
   install(FILES resources/linux/lumio-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
     RENAME lumio.png)

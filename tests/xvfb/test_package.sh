@@ -65,6 +65,8 @@ grep -q "fonts-liberation" <<<"$depends" || fail "Depends does not name the font
 # What the desktop and XScreenSaver read of it.
 grep -qx "Exec=lumio --window" "$root/usr/share/applications/lumio.desktop" || fail "the desktop entry runs something else"
 grep -qx "Icon=lumio" "$root/usr/share/applications/lumio.desktop" || fail "the desktop entry names another icon"
+grep -qx "Exec=lumio settings" "$root/usr/share/applications/lumio-settings.desktop" ||
+    fail "the settings' desktop entry runs something else"
 grep -q '<screensaver name="lumio"' "$root/usr/share/xscreensaver/config/lumio.xml" ||
     fail "the XML names another program than lumio"
 python3 -c 'import sys, xml.dom.minidom as m; m.parse(sys.argv[1])' "$root/usr/share/xscreensaver/config/lumio.xml" ||
