@@ -22,8 +22,15 @@ SdlVideo::SdlVideo(bool allowSystemSaver) {
     const bool waylandOnly = wayland && *wayland && !std::getenv("DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, waylandOnly ? "wayland" : "x11");
     ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+    // A busy X server (a session still starting, many clients connecting at
+    // once) can refuse a connection for a moment: two more tries.
+    const char* display = std::getenv("DISPLAY");
+    for (int wait : {100, 400}) {
+        if (ok || !display || !*display) break;
+        SDL_Delay(static_cast<Uint32>(wait));
+        ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+    }
     if (!ok) {
-        const char* display = std::getenv("DISPLAY");
         const std::string why = display && *display ? std::string(SDL_GetError()) + " on DISPLAY=" + display
                                                     : std::string("DISPLAY is not set");
         std::fprintf(stderr,
