@@ -22,7 +22,7 @@ WidePen::WidePen(int w) : r_(w / 2.0), r2_(r_ * r_), o_((w % 2 == 0) ? 0.5 : 0.0
     half_.resize(size_t(kLast - kFirst_ + 1));
     for (int64_t k = kFirst_; k <= kLast; ++k) {
         const double e = double(k) + o_;
-        half_[size_t(k - kFirst_)] = e * e >= r2_ ? -1 : std::sqrt(r2_ - e * e);
+        half_[size_t(k - kFirst_)] = e * e >= r2_ ? -INFINITY : std::sqrt(r2_ - e * e);
     }
 }
 
@@ -44,9 +44,6 @@ void WidePen::capsule(Point a, Point b, const Rect& limit, StrokeSpans& out) con
 template <class Sink> void WidePen::rows(Point a, Point b, const Rect& limit, Sink&& sink) const {
     const double r = r_, o = o_;
     const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
-    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    const double rLen = r * std::sqrt(len2);
-    const double invDx = dx != 0 ? 1 / dx : 0, invDy = dy != 0 ? 1 / dy : 0;
     // Rows whose sample line lies r or more beyond both ends in y hold
     // nothing: no end disc reaches them, and the band between the end
     // normals stays within r of the segment. Within +-2^13 every product
@@ -56,23 +53,44 @@ template <class Sink> void WidePen::rows(Point a, Point b, const Rect& limit, Si
     constexpr int kExact = 1 << 13;
     const bool near = std::max({std::abs(int64_t(a.x)), std::abs(int64_t(a.y)), std::abs(int64_t(b.x)),
                                 std::abs(int64_t(b.y))}) <= kExact;
-    const double yFirst = near ? std::floor(std::min(ay, by) - r - o) + 1 : std::floor(std::min(ay, by) - r - o) - 1;
-    const double yLast = near ? std::ceil(std::max(ay, by) + r - o) - 1 : std::ceil(std::max(ay, by) + r - o) + 1;
+    const double yMin = std::min(ay, by), yMax = std::max(ay, by);
+    const double yFirst = near ? std::floor(yMin - r - o) + 1 : std::floor(yMin - r - o) - 1;
+    const double yLast = near ? std::ceil(yMax + r - o) - 1 : std::ceil(yMax + r - o) + 1;
     const int yTop = int(std::max<double>(yFirst, limit.top));
     const int yBot = int(std::min<double>(yLast, limit.bottom));
+    if (yTop > yBot) return; // most pieces of a curve drawn in tiles miss the tile's rows
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    const double rLen = r * std::sqrt(len2);
+    const double invDx = dx != 0 ? 1 / dx : 0, invDy = dy != 0 ? 1 / dy : 0;
     const double xLo = double(limit.left) - 2, xHi = double(limit.right) + 2;
+    // The band is the rectangle between the end normals within r of the
+    // line. A row that crosses it only through its short sides (the discs'
+    // diameters on the end normals), kBandSlack or more off the rows of its
+    // long sides, meets it inside the end discs' chords, at least half that
+    // distance from their ends; a row that far beyond its corners meets the
+    // two strips it is cut from in intervals twice that distance apart. Both
+    // are far more than the rounding and the margin below, so the band is
+    // worked out only on the rows of its long sides: a short segment of a
+    // wide pen has few.
+    // Further out every row is looked at.
+    constexpr double kBandSlack = 1.0 / 16;
+    const double side = len2 > 0 ? std::abs(rLen * dx / len2) : 0; // how far the normal of length r reaches in y
+    const double side0Top = near ? yMin - side - kBandSlack : -INFINITY;
+    const double side0Bottom = near ? yMax - side + kBandSlack : INFINITY;
+    const double side1Top = yMin + side - kBandSlack, side1Bottom = yMax + side + kBandSlack;
     for (int y = yTop; y <= yBot; ++y) {
         const double py = y + o;
         double lo = INFINITY, hi = -INFINITY;
+        // A row that misses a disc has the half-width -inf, so it leaves
+        // lo and hi as they are.
         auto disc = [&](double cx, int cy) {
             const double h = halfWidth(int64_t(y) - cy);
-            if (h < 0) return;
             lo = std::min(lo, cx - h);
             hi = std::max(hi, cx + h);
         };
         disc(ax, a.y);
         disc(bx, b.y);
-        if (len2 > 0) {
+        if (len2 > 0 && ((py >= side0Top && py <= side0Bottom) || (py >= side1Top && py <= side1Bottom))) {
             // Points between the two end normals and within r of the line.
             // lim0 < k * px + c < lim1 narrows [tlo, thi]; `quotient` is the
             // division or, for a first look, the product with the reciprocal.

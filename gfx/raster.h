@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -117,10 +118,10 @@ public:
 private:
     template <class Sink> void rows(Point a, Point b, const Rect& limit, Sink&& sink) const;
     // The end disc's half-width on the row k rows below its centre, as
-    // half_[k - kFirst_]; negative where the row misses the disc.
+    // half_[k - kFirst_]; -inf where the row misses the disc.
     double halfWidth(int64_t k) const {
         const int64_t i = k - kFirst_;
-        return i >= 0 && i < int64_t(half_.size()) ? half_[size_t(i)] : -1;
+        return i >= 0 && i < int64_t(half_.size()) ? half_[size_t(i)] : -INFINITY;
     }
     double r_, r2_, o_;
     int64_t kFirst_;

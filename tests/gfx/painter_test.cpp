@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "gfx/raster.h"
+#include "tests/gfx/wide_pen_reference.h"
 
 namespace lumio::gfx {
 namespace {
@@ -133,6 +137,64 @@ TEST(WidePens, EraserReplayLeavesNothing) {
         p.Polyline(pts);
         p.PolyBezier(bez);
         EXPECT_EQ(countNonZero(s), 0) << "width " << width;
+    }
+}
+
+// Polylines and outlines as a curve's short steps and longer ones make them,
+// copied and inverted through a clip rectangle: exactly the pixels of the
+// plain formula's pieces (for width 1, the cosmetic segments' pixels, under
+// R2_NOT those an odd number of segments visit), and nothing else changes.
+TEST(WidePens, StrokesCoverThePlainFormulasPixels) {
+    std::mt19937 rng(41);
+    constexpr int kW = 160, kH = 120;
+    const Rect frame{0, 0, kW, kH};
+    for (int n = 0; n < 600; ++n) {
+        const int width = 1 + int(rng() % 60);
+        const int step = n % 3 == 0 ? 4 : n % 3 == 1 ? 12 : 90;
+        std::vector<Point> pts{{int(rng() % 220) - 30, int(rng() % 180) - 30}};
+        const int count = 3 + int(rng() % 60);
+        for (int i = 1; i < count; ++i)
+            pts.push_back({pts.back().x + int(rng() % unsigned(2 * step + 1)) - step,
+                           pts.back().y + int(rng() % unsigned(2 * step + 1)) - step});
+        const bool closed = n % 4 == 3, inverted = n % 2 == 1;
+        Rect clip = frame;
+        if (n % 5 != 0) {
+            const int l = int(rng() % 120) - 10, t = int(rng() % 90) - 10;
+            clip = {l, t, l + int(rng() % 100), t + int(rng() % 80)};
+        }
+        // The pixels to change, by the plain formula, piece by piece.
+        std::map<std::pair<int, int>, int> visits;
+        const size_t segments = closed ? pts.size() : pts.size() - 1;
+        for (size_t i = 0; i < segments; ++i) {
+            const Point a = pts[i], b = pts[(i + 1) % pts.size()];
+            if (width == 1) {
+                walkLine(a.x, a.y, b.x, b.y, [&](int x, int y) { ++visits[{x, y}]; });
+                continue;
+            }
+            for (const auto& sp : plainWidePenSpans(a, b, width, frame))
+                for (int x = sp.x0; x < sp.x1; ++x) visits[{x, sp.y}] = 1; // one flip per stroke
+        }
+        std::set<std::pair<int, int>> want;
+        for (const auto& [p, k] : visits)
+            if (frame.contains(p.first, p.second) && clip.contains(p.first, p.second) && (!inverted || k % 2 == 1))
+                want.insert(p);
+        Surface s(kW, kH);
+        s.fill(inverted ? 0x5A : 0);
+        Painter p(s);
+        p.IntersectClipRect(clip.left, clip.top, clip.right, clip.bottom);
+        p.SelectObject(CreatePen(PenStyle::Solid, width, kWhite));
+        p.SelectObject(kNullBrush);
+        if (inverted) p.SetROP2(Rop2::Not);
+        if (closed)
+            p.Polygon(pts);
+        else
+            p.Polyline(pts);
+        std::set<std::pair<int, int>> changed;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (s.at(x, y) != (inverted ? 0x5A : 0)) changed.insert({x, y});
+        ASSERT_EQ(changed, want) << "case " << n << ": width " << width << (closed ? ", closed" : "")
+                                 << (inverted ? ", inverted" : "");
     }
 }
 

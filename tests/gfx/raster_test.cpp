@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/gfx/wide_pen_reference.h"
 
 namespace lumio::gfx {
 namespace {
@@ -199,49 +203,7 @@ TEST(WidePenSpans, CoversExactlyThePointsCloserThanHalfTheWidth) {
 // flattened curves make, long and nearly level ones, far and saturated ends.
 TEST(WidePenSpans, ShortcutsGiveThePlainFormulasSpans) {
     auto plain = [](Point a, Point b, int w, const Rect& limit) {
-        RowSpans out;
-        const double r = w / 2.0, r2 = r * r, o = (w % 2 == 0) ? 0.5 : 0.0;
-        const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
-        const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-        const int yTop = int(std::max<double>(std::floor(std::min(ay, by) - r - o) - 1, limit.top));
-        const int yBot = int(std::min<double>(std::ceil(std::max(ay, by) + r - o) + 1, limit.bottom));
-        for (int y = yTop; y <= yBot; ++y) {
-            const double py = y + o;
-            double lo = INFINITY, hi = -INFINITY;
-            for (auto [cx, cy] : {std::pair{ax, ay}, std::pair{bx, by}}) {
-                const double e = py - cy;
-                if (e * e >= r2) continue;
-                const double h = std::sqrt(r2 - e * e);
-                lo = std::min(lo, cx - h);
-                hi = std::max(hi, cx + h);
-            }
-            if (len2 > 0) {
-                double tlo = -INFINITY, thi = INFINITY;
-                auto bound = [&](double k, double c, double lim0, double lim1) {
-                    if (k == 0) {
-                        if (!(c > lim0 && c < lim1)) tlo = INFINITY;
-                        return;
-                    }
-                    double u = (lim0 - c) / k, v = (lim1 - c) / k;
-                    if (u > v) std::swap(u, v);
-                    tlo = std::max(tlo, u);
-                    thi = std::min(thi, v);
-                };
-                bound(dx, (-ax) * dx + (py - ay) * dy, 0, len2);
-                const double len = std::sqrt(len2);
-                bound(dy, (-ax) * dy - (py - ay) * dx, -r * len, r * len);
-                if (tlo < thi) {
-                    lo = std::min(lo, tlo);
-                    hi = std::max(hi, thi);
-                }
-            }
-            lo = std::max(lo, double(limit.left) - 2);
-            hi = std::min(hi, double(limit.right) + 2);
-            if (lo >= hi) continue;
-            const int x0 = int(std::floor(lo - o)) + 1, x1 = int(std::ceil(hi - o));
-            if (x1 > x0) out.push_back({y, x0, x1});
-        }
-        return Region::fromSpans(std::move(out));
+        return Region::fromSpans(plainWidePenSpans(a, b, w, limit));
     };
     std::mt19937 rng(17);
     auto coordinate = [&](int range) { return int(rng() % unsigned(2 * range + 1)) - range; };
@@ -270,6 +232,57 @@ TEST(WidePenSpans, ShortcutsGiveThePlainFormulasSpans) {
         RowSpans spans;
         widePenSpans(a, b, 9, limit, spans);
         ASSERT_EQ(Region::fromSpans(std::move(spans)), plain(a, b, 9, limit));
+    }
+}
+
+// A stroke collected piece by piece as the Painter strokes a polyline (the
+// pen leaves out rows and bands its bounds settle) holds exactly the spans,
+// in the same order, and counts the same work as the plain formula's pieces
+// added one by one; each piece alone gives the plain formula's spans. Steps
+// as short as flattened curves make and longer ones, repeated points, widths
+// up to 60, limits cutting through the stroke, ends near and beyond the range
+// where the products are exact.
+TEST(WidePenSpans, StrokesGiveThePlainFormulasSpansPieceByPiece) {
+    auto same = [](const RowSpans& got, const RowSpans& want) {
+        return std::equal(got.begin(), got.end(), want.begin(), want.end(), [](const auto& g, const auto& w) {
+            return g.y == w.y && g.x0 == w.x0 && g.x1 == w.x1;
+        });
+    };
+    std::mt19937 rng(29);
+    auto coordinate = [&](int range) { return int(rng() % unsigned(2 * range + 1)) - range; };
+    StrokeSpans fast, plain;
+    for (int n = 0; n < 4000; ++n) {
+        const int width = 2 + int(rng() % 59);
+        const int step = std::array{0, 4, 4, 12, 200}[n % 5];
+        const Point start = n % 13 == 0 ? Point{8192 + coordinate(40), coordinate(300)} // across the exact range's edge
+                                        : Point{coordinate(300) + 250, coordinate(300) + 250};
+        std::vector<Point> pts{start};
+        const int count = 1 + int(rng() % 80);
+        for (int i = 1; i < count; ++i) {
+            const Point p = pts.back();
+            pts.push_back({p.x + coordinate(std::max(step, 1)), p.y + coordinate(std::max(step, 1))});
+        }
+        Rect limit{0, 0, 640, 480};
+        if (n % 3 != 0) {
+            const int left = coordinate(300) + 200, top = coordinate(300) + 200;
+            limit = {left, top, left + int(rng() % 300), top + int(rng() % 300)}; // some a row or column thin, or empty
+        }
+        const WidePen pen(width);
+        fast.begin(limit);
+        plain.begin(limit);
+        const size_t segments = std::max<size_t>(pts.size() - 1, 1);
+        for (size_t i = 0; i < segments; ++i) {
+            const Point a = pts[i], b = pts[std::min(i + 1, pts.size() - 1)];
+            pen.capsule(a, b, limit, fast);
+            const RowSpans want = plainWidePenSpans(a, b, width, limit);
+            for (const auto& sp : want) plain.add(sp.y, sp.x0, sp.x1);
+            RowSpans alone;
+            pen.capsule(a, b, limit, alone);
+            ASSERT_TRUE(same(alone, want)) << "width " << width << " from " << a.x << "," << a.y << " to " << b.x
+                                           << "," << b.y;
+        }
+        ASSERT_TRUE(same(fast.spans(), plain.spans())) << "polyline " << n << ", width " << width;
+        ASSERT_EQ(fast.computed(), plain.computed()) << "polyline " << n << ", width " << width;
     }
 }
 
