@@ -71,8 +71,7 @@ template <class Sink> void WidePen::rows(Point a, Point b, const Rect& limit, Si
     // two strips it is cut from in intervals twice that distance apart. Both
     // are far more than the rounding and the margin below, so the band is
     // worked out only on the rows of its long sides: a short segment of a
-    // wide pen has few.
-    // Further out every row is looked at.
+    // wide pen has few. Beyond the exact range every row works it out.
     constexpr double kBandSlack = 1.0 / 16;
     const double side = len2 > 0 ? std::abs(rLen * dx / len2) : 0; // how far the normal of length r reaches in y
     const double side0Top = near ? yMin - side - kBandSlack : -INFINITY;

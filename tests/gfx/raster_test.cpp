@@ -197,10 +197,11 @@ TEST(WidePenSpans, CoversExactlyThePointsCloserThanHalfTheWidth) {
 }
 
 // The pen's shortcuts (the round ends' half-widths kept per row, rows beyond
-// the ends left out, the band's divisions skipped where a product settles
-// it) give exactly the spans of the plain formula, a square root and four
-// divisions per row, which the saved pictures were made with: short steps as
-// flattened curves make, long and nearly level ones, far and saturated ends.
+// the ends left out, the band worked out only on the rows of its long sides,
+// its divisions skipped where a product settles it) give exactly the spans of
+// the plain formula (plainWidePenSpans), which the saved pictures were made
+// with: short steps as flattened curves make, long and nearly level ones, far
+// and saturated ends.
 TEST(WidePenSpans, ShortcutsGiveThePlainFormulasSpans) {
     auto plain = [](Point a, Point b, int w, const Rect& limit) {
         return Region::fromSpans(plainWidePenSpans(a, b, w, limit));
