@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/bytes.h"
 #include "config/session.h"
 #include "store/settings.h"
 
@@ -13,12 +14,6 @@ constexpr std::string_view kPlacementValue = "PreviewPos";
 // How much of the window must lie on a monitor for it to be found again.
 constexpr int32_t kVisiblePiece = 32;
 
-void put32(std::span<uint8_t> b, std::size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t get32(std::span<const uint8_t> b, std::size_t at) {
-    return b[at] | (uint32_t{b[at + 1]} << 8) | (uint32_t{b[at + 2]} << 16) | (uint32_t{b[at + 3]} << 24);
-}
 int32_t getSigned(std::span<const uint8_t> b, std::size_t at) { return static_cast<int32_t>(get32(b, at)); }
 
 } // namespace

@@ -41,7 +41,6 @@ public:
     void init();
     Controls controls() const;
     bool companionInstalled() const { return companionVersion_ != 0; }
-    bool winampUsable() const { return winampUsable_; }
     bool showsAutoRun() const { return companionInstalled(); }
     bool showsLaunch() const { return companionInstalled() || winampUsable_; }
     std::string_view launchText() const { return companionInstalled() ? "Launch Auralis Pro" : "Launch WinAMP"; }

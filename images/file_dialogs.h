@@ -47,7 +47,6 @@ public:
     };
     Start start(std::string_view initialName, std::string_view fallback) const;
     void confirmed(std::string folder) { last_ = std::move(folder); }
-    const std::string& lastFolder() const { return last_; }
 
 private:
     std::string last_;

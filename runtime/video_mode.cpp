@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/bytes.h"
 #include "runtime/command_line.h"
 #include "store/settings.h"
 
@@ -16,18 +17,6 @@ constexpr uint16_t kSpecVersion = 0x0401;
 constexpr uint32_t kFieldBits = 0x00040000, kFieldWidth = 0x00080000, kFieldHeight = 0x00100000,
                    kFieldFrequency = 0x00400000;
 constexpr uint32_t kMaxSide = 65535;
-
-void put16(std::span<uint8_t> b, std::size_t at, uint16_t v) {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(std::span<uint8_t> b, std::size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t get16(std::span<const uint8_t> b, std::size_t at) { return b[at] | (uint32_t{b[at + 1]} << 8); }
-uint32_t get32(std::span<const uint8_t> b, std::size_t at) {
-    return b[at] | (uint32_t{b[at + 1]} << 8) | (uint32_t{b[at + 2]} << 16) | (uint32_t{b[at + 3]} << 24);
-}
 
 bool knownDepth(uint32_t bits) {
     switch (bits) {

@@ -41,7 +41,6 @@ public:
     bool commit(const std::string& recordPath);
 
     const InstallRecord& made() const { return run_; }
-    bool changedAnything() const { return !run_.items.empty() || !moves_.empty(); }
 
 private:
     struct SetAside {

@@ -20,14 +20,16 @@ def ring_colour(x, y, size):
     return tuple(int(255 * v * fade) for v in (r, g, b))
 
 
-def image(size):
+def icon_image(paint, size):
+    """One image of an icon: `paint(x, y, size)` gives a pixel's colour at its
+    centre, or None where the icon is transparent."""
     xor = bytearray()
     mask_row_bytes = ((size + 31) // 32) * 4
     mask = bytearray()
     for y in range(size - 1, -1, -1):  # bottom-up rows
         row = bytearray(mask_row_bytes)
         for x in range(size):
-            c = ring_colour(x, y, size)
+            c = paint(x + 0.5, y + 0.5, size)
             if c is None:
                 xor += bytes((0, 0, 0, 0))
                 row[x // 8] |= 0x80 >> (x % 8)
@@ -38,8 +40,9 @@ def image(size):
     return header + bytes(xor) + bytes(mask)
 
 
-def main(path):
-    images = [(s, image(s)) for s in (32, 16)]
+def write_icon(path, paint):
+    """An .ico of a 32x32 and a 16x16 image of `paint`."""
+    images = [(s, icon_image(paint, s)) for s in (32, 16)]
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for size, data in images:
@@ -49,6 +52,10 @@ def main(path):
         out += data
     with open(path, "wb") as f:
         f.write(out)
+
+
+def main(path):
+    write_icon(path, lambda x, y, s: ring_colour(x - 0.5, y - 0.5, s))
 
 
 def png(size, path):

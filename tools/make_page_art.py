@@ -11,6 +11,8 @@ import os
 import struct
 import sys
 
+from make_icon import write_icon
+
 
 def mix(a, b, t):
     return tuple(int(a[i] + (b[i] - a[i]) * t) for i in range(3))
@@ -110,37 +112,6 @@ def rings(x, y, s):
     if d > 1.0:
         return None
     return iridescent(d * 2.5 + math.atan2(y - c, x - c) / (2 * math.pi))
-
-
-def icon_image(paint, size):
-    xor = bytearray()
-    mask_row_bytes = ((size + 31) // 32) * 4
-    mask = bytearray()
-    for y in range(size - 1, -1, -1):  # bottom-up rows
-        row = bytearray(mask_row_bytes)
-        for x in range(size):
-            c = paint(x + 0.5, y + 0.5, size)
-            if c is None:
-                xor += bytes((0, 0, 0, 0))
-                row[x // 8] |= 0x80 >> (x % 8)
-            else:
-                xor += bytes((c[2], c[1], c[0], 255))
-        mask += row
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    return header + bytes(xor) + bytes(mask)
-
-
-def write_icon(path, paint):
-    images = [(s, icon_image(paint, s)) for s in (32, 16)]
-    out = struct.pack("<HHH", 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for size, data in images:
-        out += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(data), offset)
-        offset += len(data)
-    for _, data in images:
-        out += data
-    with open(path, "wb") as f:
-        f.write(out)
 
 
 def write_bmp(path, size, colour_at):

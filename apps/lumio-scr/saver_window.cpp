@@ -8,6 +8,7 @@
 #include "apps/lumio-scr/overlay_windows.h"
 #include "apps/lumio-scr/saver_video_mode.h"
 #include "apps/lumio-scr/screen_saver.h"
+#include "apps/lumio-scr/texture_gdi.h"
 #include "platform/pointer.h"
 #include "platform/processes.h"
 #include "platform/shared_memory.h"
@@ -55,14 +56,6 @@ public:
 private:
     HWND window_;
 };
-
-// Bits per pixel of the screen.
-int screenBitsPerPixel() {
-    HDC screen = GetDC(nullptr);
-    const int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
-    ReleaseDC(nullptr, screen);
-    return bits;
-}
 
 // The window and screen side of the run; the boxes and captures are the
 // saver window's, which outlives its runs.

@@ -1,6 +1,7 @@
 #pragma once
 // Textures for GDI: a bitmap resource as top-down blue-green-red pixels, and
-// such pixels put on a device context.
+// such pixels put on a device context; the screen's depth, which decides
+// whether textures are drawn at all.
 #include <windows.h>
 
 #include <cstdint>
@@ -8,6 +9,14 @@
 #include <vector>
 
 namespace lumio::scr {
+
+// Bits per pixel of the screen.
+inline int screenBitsPerPixel() {
+    HDC screen = GetDC(nullptr);
+    const int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    ReleaseDC(nullptr, screen);
+    return bits;
+}
 
 // The 24-bit bitmap resource `name`; empty (width and height 0) when the
 // module has none.

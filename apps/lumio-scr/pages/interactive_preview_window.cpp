@@ -19,13 +19,6 @@ constexpr UINT_PTR kRestartTimer = 667;
 constexpr const char* kSaverClassName = "WindowsScreenSaverClass";
 constexpr int kBand = config::kPreviewFrameBand;
 
-int screenBitsPerPixel() {
-    HDC screen = GetDC(nullptr);
-    const int bits = GetDeviceCaps(screen, PLANES) * GetDeviceCaps(screen, BITSPIXEL);
-    ReleaseDC(nullptr, screen);
-    return bits;
-}
-
 LRESULT hitCode(config::FrameHit hit, LRESULT systemAnswer) {
     switch (hit) {
     case config::FrameHit::Caption: return HTCAPTION;

@@ -146,7 +146,7 @@ std::unique_ptr<GlLookup> GlLookup::create(SDL_Window* window, std::string& erro
     if (!g->build(error)) return nullptr;
     // Presents are paced to the screen; where the driver waits for the
     // vertical blank, the swap does it exactly.
-    g->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    SDL_GL_SetSwapInterval(1);
     return g;
 }
 

@@ -33,8 +33,6 @@ public:
     // rasteriser (which costs more than presenting into the window surface).
     const std::string& renderer() const { return renderer_; }
     bool software() const;
-    // Whether buffer swaps wait for the vertical blank.
-    bool vsync() const { return vsync_; }
 
     // A frame texture of this size (kept while the size stays).
     bool resize(int width, int height) override;
@@ -59,7 +57,6 @@ private:
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<Api> gl_;
     std::string renderer_;
-    bool vsync_ = false;
     unsigned program_ = 0, frameTexture_ = 0, colourTexture_ = 0;
     int width_ = 0, height_ = 0;
     // The overlays' shader, its placement uniform, and one texture per overlay
