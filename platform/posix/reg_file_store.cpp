@@ -77,6 +77,7 @@ void RegFileStore::refresh() {
     stamp_ = now;
     tree_.clear();
     keepFile_ = false;
+    onDisk_.clear();
     if (!exists) return;
     // A file we cannot read is the user's all the same: it is never written
     // over; this process runs on the defaults (and its own changes) in memory.
@@ -102,6 +103,9 @@ void RegFileStore::refresh() {
     // The next write drops what could not be read; keep the user's original.
     if (!warnings.empty() && copyFile(path_, path_ + ".bad"))
         std::fprintf(stderr, "lumio: the unreadable lines are kept in %s.bad\n", path_.c_str());
+    // A file read whole holds the tree, so a change that changes nothing
+    // need not be written (every start sets values to what they already are).
+    if (warnings.empty()) onDisk_ = formatRegFile(tree_);
 }
 
 template <class F> int32_t RegFileStore::change(F&& f) {
@@ -110,7 +114,9 @@ template <class F> int32_t RegFileStore::change(F&& f) {
     refresh();
     int32_t rc = f();
     if (rc != kRegOk || keepFile_) return rc;
-    if (!writeFileAtomic(path_, formatRegFile(tree_))) {
+    std::string text = formatRegFile(tree_);
+    if (!onDisk_.empty() && text == onDisk_) return kRegOk;
+    if (!writeFileAtomic(path_, text)) {
         const std::string why = describeFileFailure(lastFileFailure());
         if (why != writeFailure_) std::fprintf(stderr, "lumio: the settings cannot be saved: %s\n", why.c_str());
         writeFailure_ = why;
@@ -118,6 +124,7 @@ template <class F> int32_t RegFileStore::change(F&& f) {
         return kRegWriteFault;
     }
     writeFailure_.clear();
+    onDisk_ = std::move(text);
     // Our own write: read it back next time only if it changed again.
     struct stat st {};
     stamp_ = ::stat(path_.c_str(), &st) == 0 ? stampOf(st) : Stamp::unknown();

@@ -52,6 +52,7 @@ private:
     bool keepFile_ = false;      // the file is not ours to write (see above)
     std::string keptBecause_;    // said once
     std::string writeFailure_;   // the last failure said, until a save succeeds
+    std::string onDisk_;         // the file as formatRegFile would write it, when that is known
 };
 
 // $XDG_CONFIG_HOME/lumio/settings.reg, by default ~/.config/lumio/settings.reg.

@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -261,6 +262,29 @@ TEST(RegFileStore, ChangesReachTheFileAtOnceAndOtherInstancesSeeThem) {
     for (auto& e : std::filesystem::directory_iterator(tmp.path("conf/lumio")))
         EXPECT_TRUE(e.path().filename() == "settings.reg" || e.path().filename() == "settings.reg.lock")
             << e.path();
+}
+
+TEST(RegFileStore, AChangeThatChangesNothingLeavesTheFileAlone) {
+    TempFolder tmp;
+    const std::string path = tmp.path("settings.reg");
+    RegFileStore a(path);
+    ASSERT_EQ(a.createKey(HKCU, kSaver), kRegOk);
+    ASSERT_EQ(a.writeString(HKCU, kSaver, "Active", "one"), kRegOk);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    // The same value again, from this store and from a fresh one that read the file.
+    EXPECT_EQ(a.writeString(HKCU, kSaver, "Active", "one"), kRegOk);
+    EXPECT_EQ(a.createKey(HKCU, kSaver), kRegOk);
+    RegFileStore b(path);
+    EXPECT_EQ(b.writeString(HKCU, kSaver, "Active", "one"), kRegOk);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
+    // A real change is still written, and seen by the other store.
+    ASSERT_EQ(b.writeString(HKCU, kSaver, "Active", "two"), kRegOk);
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(a.readString(HKCU, kSaver, "Active"), "two");
 }
 
 TEST(RegFileStore, TwoProcessesWritingAtOnceLoseNothing) {
