@@ -19,18 +19,8 @@ namespace {
 
 using namespace pattern_slot;
 
-struct Pattern : ModuleRig {
-    explicit Pattern(int w = 48, int h = 36) : ModuleRig(kKindPattern, w, h) {}
-    PatternState& s() { return state<PatternState>(); }
-    // Draws until the rings meet and the next pattern has been started.
-    int drawUntilComplete() {
-        const uint32_t held = s().nextStart;
-        for (int k = 1; k < 10000; ++k) {
-            EXPECT_EQ(draw(), 0);
-            if (s().nextStart != held) return k;
-        }
-        return -1;
-    }
+struct Pattern : RingKindRig<PatternState> {
+    explicit Pattern(int w = 48, int h = 36) : RingKindRig(kKindPattern, w, h) {}
 };
 
 using PatternTest = ModuleTest;
@@ -613,18 +603,7 @@ TEST_F(PatternTest, RingsPaintInwardThenThePatternStandsForItsDuration) {
 }
 
 TEST_F(PatternTest, TileTypeOneWithASingleTileDrawsNothing) {
-    Pattern p(24, 18);
-    p.set(kTileType, 1).set(kDuration, 1).begin(4);
-    int restarts = 0;
-    uint32_t next = p.s().nextStart;
-    for (int k = 0; k < 200; ++k) {
-        const int32_t answer = p.draw();
-        EXPECT_TRUE(answer == 0 || answer == kDrawWindowClosed);
-        if (p.s().nextStart != next) ++restarts, next = p.s().nextStart;
-        p.clock.advance(30);
-    }
-    EXPECT_EQ(p.lit(), 0);
-    EXPECT_GE(restarts, 5) << "a new pattern every Duration";
+    expectTileTypeOneAloneDrawsNothing<PatternState>(kKindPattern);
 }
 
 TEST_F(PatternTest, FoldingMirrorsEveryEdgeAndALiveValueIsTheFoldItself) {
